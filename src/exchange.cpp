@@ -1,0 +1,12 @@
+#include "output.h"
+#include "routines.h"
+
+void exchange(double a, double b)
+{
+	double c = a;
+	a = b;
+	b = c;
+	write_real(a);
+	write_char(' ');
+	write_real(b);
+}

@@ -1,0 +1,7 @@
+#include "routines.h"
+
+double multiply(double a, double b)
+{
+	double c = a * b;
+	return c == 0 ? 0.0 : c;
+}

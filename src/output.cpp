@@ -1,0 +1,75 @@
+#include "output.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "console.h"
+
+namespace {
+
+constexpr std::size_t capacity = 1 << 16;
+// The longest "%lf" text: 309 integer digits, a sign, a point, six decimals.
+constexpr std::size_t longest_number = 320;
+
+char buffer[capacity];
+std::size_t used = 0;
+bool lost = false;
+
+// Room for at least `size` more bytes, flushing first if there is not.
+char* room_for(std::size_t size)
+{
+	if (capacity - used < size)
+		flush_output();
+	return buffer + used;
+}
+
+} // namespace
+
+void flush_output()
+{
+	if (used > 0 && !lost)
+		lost = !write_console(buffer, used);
+	used = 0;
+}
+
+bool output_lost()
+{
+	return lost;
+}
+
+void write_text(std::string_view text)
+{
+	if (text.size() > capacity) {
+		flush_output();
+		if (!lost)
+			lost = !write_console(text.data(), text.size());
+		return;
+	}
+	std::memcpy(room_for(text.size()), text.data(), text.size());
+	used += text.size();
+}
+
+void write_line(std::string_view text)
+{
+	write_text(text);
+	write_char('\n');
+}
+
+void write_char(char c)
+{
+	*room_for(1) = c;
+	used++;
+}
+
+void write_real(double x)
+{
+	char* p = room_for(longest_number);
+	used = static_cast<std::size_t>(
+		std::to_chars(p, p + longest_number, x, std::chars_format::fixed, 6).ptr - buffer);
+}
+
+void write_whole(long long x)
+{
+	char* p = room_for(24);
+	used = static_cast<std::size_t>(std::to_chars(p, p + 24, x).ptr - buffer);
+}

@@ -1,0 +1,21 @@
+// Buffered writing to standard output. The buffer goes out when it is full,
+// when the program is about to wait for input, and at the end.
+#pragma once
+
+#include <string_view>
+
+// Writes the text as it is.
+void write_text(std::string_view text);
+// Writes the text and a newline.
+void write_line(std::string_view text);
+void write_char(char c);
+// Writes x as "%lf" does: fixed notation, six decimals; "inf", "-inf",
+// "nan" and "-nan" for the values without digits.
+void write_real(double x);
+// Writes x in decimal digits, as "%d" and "%lld" do.
+void write_whole(long long x);
+// Hands everything written so far to standard output.
+void flush_output();
+// True once standard output has refused bytes (a closed pipe); from then on
+// writing is dropped.
+bool output_lost();

@@ -1,0 +1,6 @@
+#include "routines.h"
+
+double subtract(double a, double b)
+{
+	return a - b;
+}

@@ -1,0 +1,201 @@
+// Whole sessions: typed input in, the complete console text out.
+#include <gtest/gtest.h>
+
+#include "test.h"
+
+namespace {
+
+struct transcript {
+	const char* name;
+	std::string input;
+	std::string output; // all that follows the banner
+	int status;
+};
+
+void PrintTo(const transcript& t, std::ostream* os)
+{
+	*os << t.name;
+}
+
+class Transcript : public testing::TestWithParam<transcript> {};
+
+TEST_P(Transcript, MatchesWholeOutput)
+{
+	const transcript& t = GetParam();
+	program_result r = run_program(t.input);
+	EXPECT_TRUE(r.valid_gbk);
+	EXPECT_EQ(r.output, banner + t.output);
+	EXPECT_EQ(r.status, t.status);
+}
+
+std::string name_of(const testing::TestParamInfo<transcript>& info)
+{
+	return info.param.name;
+}
+
+const std::string& C = choose;
+const std::string& G = go_on;
+const std::string two = "请输入两个数：\n";
+const std::string two_again = "error,请重新输入两个数：\n";
+const std::string invalid = "error，请重新选择一项功能：\n";
+
+// One operation and the answer 0 to the continue question.
+transcript once(const char* name, const std::string& input, const std::string& dialogue)
+{
+	return {name, input + "\n0\n", C + dialogue + G, 0};
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuLoop, Transcript, testing::Values(
+	transcript{"QuitAtOnce", "0\n", C, 0},
+	transcript{"ChoiceAboveMenu", "15\n0\n", C + invalid + G, 0},
+	transcript{"NegativeChoice", "-1\n0\n", C + invalid + G, 0},
+	transcript{"AnyNonZeroAnswerGoesOn", "1\n1 2\n2\n3\n-3 0\n-1\n0\n",
+		C + two + "结果为：3.000000\n" + G + C + two + "结果为：0.000000\n" + G + C, 0},
+	transcript{"ContinueZeroEnds", "13\n1 2\n0\n", C + two + "结果是：2.000000 1.000000\n" + G, 0},
+	transcript{"ChoiceAndOperandsOnOneLine", "1 4 5\n0\n", C + two + "结果为：9.000000\n" + G, 0},
+	transcript{"OperandsOverSeveralLines", "2\n\n  7\n\n 10\n0\n", C + two + "结果为：-3.000000\n" + G, 0},
+	transcript{"CarriageReturnLineEnds", "1\r\n1 2\r\n0\r\n", C + two + "结果为：3.000000\n" + G, 0}
+), name_of);
+
+INSTANTIATE_TEST_SUITE_P(RealOperations, Transcript, testing::Values(
+	once("Addition", "1\n1 2", two + "结果为：3.000000\n"),
+	once("AdditionKeepsNegativeZero", "1\n-0 -0", two + "结果为：-0.000000\n"),
+	once("SubtractionKeepsNegativeZero", "2\n-0 0", two + "结果为：-0.000000\n"),
+	once("ProductZeroHasNoSign", "3\n-3 0", two + "结果为：0.000000\n"),
+	once("ProductOfNegativeZero", "3\n-0 5", two + "结果为：0.000000\n"),
+	once("LargeProductInFull", "3\n1e200 1e108",
+		two + "结果为：100000000000000001097906362944045541740492309677311846336810682903157585404911491537163328978494688899061249669721172515611590283743140088328307009198146046031271664502933027185697489699588559043338384466165001178426897626212945177628091195786707458122783970171784415105291802893207873272974885715430223118336.000000\n"),
+	once("Swap", "13\n1 2", two + "结果是：2.000000 1.000000\n"),
+	once("DivisionRejectsBothZeros", "4\n1 0\n1 -0\n7 2",
+		"请输入两个数（第二个数请不要输入0）：\nerror,请重新输入两个数：\nerror,请重新输入两个数：\n结果为：3.500000\n"),
+	once("QuotientZeroHasNoSign", "4\n0 -5", "请输入两个数（第二个数请不要输入0）：\n结果为：0.000000\n"),
+	once("DivisionByNaNPasses", "4\n1 nan", "请输入两个数（第二个数请不要输入0）：\n结果为：nan\n"),
+	once("BallRejectsNegativeRadius", "8\n-1\n1",
+		"请输入球的半径：\nerror,请重新输入一个正数：\n结果为：4.188790\n"),
+	once("BallOfZero", "8\n0", "请输入球的半径：\n结果为：0.000000\n"),
+	once("BallOfTwo", "8\n2", "请输入球的半径：\n结果为：33.510322\n"),
+	once("BallKeepsItsOrderOfOperations", "8\n298", "请输入球的半径：\n结果为：110850434.953063\n"),
+	once("BallOfNaNPasses", "8\nnan", "请输入球的半径：\n结果为：nan\n")
+), name_of);
+
+const std::string power_prompt = "请输入两个数（第一个数为底数，第二个数为幂，请保证幂为正整数）：\n";
+const std::string power_again =
+	"error,请重新输入两个数（第一个数为底数，第二个数为幂，请保证幂为正整数）：\n";
+
+INSTANTIATE_TEST_SUITE_P(Power, Transcript, testing::Values(
+	once("PowerOfTwo", "10\n2 10", power_prompt + "结果为：1024.000000\n"),
+	once("ExponentZero", "10\n5 0", power_prompt + "结果为：1.000000\n"),
+	once("ZeroToZero", "10\n0 0", power_prompt + "结果为：1.000000\n"),
+	once("NaNToZero", "10\nnan 0", power_prompt + "结果为：1.000000\n"),
+	once("NegativeBase", "10\n-2 3", power_prompt + "结果为：-8.000000\n"),
+	once("ExtendedProduct", "10\n3 36", power_prompt + "结果为：150094635296999136.000000\n"),
+	once("ExponentRejected", "10\n2 -1\n2 1.5\n2 3000000000\n2 inf\n2 nan\n2 3",
+		power_prompt + power_again + power_again + power_again + power_again + power_again +
+		"结果为：8.000000\n"),
+	once("LargestExponentOverflows", "10\n2 2147483647", power_prompt + "结果为：inf\n"),
+	once("LargestExponentOfMinusOne", "10\n-1 2147483647", power_prompt + "结果为：-1.000000\n")
+), name_of);
+
+// How operands are taken from the input.
+INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
+	// "x" is left behind and answered at the continue question.
+	transcript{"LongestPrefixAndRestStays", "1\n0x1p4 1e1x\n0\n",
+		C + two + "结果为：26.000000\n" + G + G, 0},
+	once("SignsAndPoints", "1\n+.5 -.25e1", two + "结果为：-2.000000\n"),
+	once("HexadecimalForms", "1\n0X.8 0x1P-1", two + "结果为：1.000000\n"),
+	// "0x" without a hexadecimal digit is the number 0 and an "x".
+	once("HexPrefixAlone", "13\n0x 5\n0 5", two + two_again + "结果是：5.000000 0.000000\n"),
+	// An exponent letter without digits stays behind.
+	once("ExponentWithoutDigits", "13\n1e 2\n3e+1 2", two + two_again + "结果是：2.000000 30.000000\n"),
+	once("InfinityAnyCase", "13\nINF -Infinity", two + "结果是：-inf inf\n"),
+	once("InfinitiesMakeNaN", "1\ninf -inf", two + "结果为：-nan\n"),
+	once("NaNWithText", "13\nnan(x_1) -NaN", two + "结果是：-nan nan\n"),
+	once("UnclosedNaNText", "13\nnan(1 2\n3 4", two + two_again + "结果是：4.000000 3.000000\n"),
+	once("OverflowAndUnderflow", "13\n1e400 -1e-400", two + "结果是：-0.000000 inf\n"),
+	// 2e-324 rounds to 0 and is rejected, 2.5e-324 to the smallest subnormal.
+	once("SmallestSubnormal", "4\n4e-324 2e-324\n4e-324 2.5e-324",
+		"请输入两个数（第二个数请不要输入0）：\nerror,请重新输入两个数：\n结果为：1.000000\n"),
+	once("ManyDigits", "13\n0." + std::string(5000, '3') + " 1" + std::string(20000, '0') + "e-20000",
+		two + "结果是：1.000000 0.333333\n"),
+	once("HugeExponent", "13\n1e99999999999999999999 1e-99999999999999999999",
+		two + "结果是：0.000000 inf\n"),
+	// Just above the midpoint between 1 and the next double: the last digit,
+	// far behind, decides that it rounds up.
+	once("RoundsOnLastDigit", "3\n1.00000000000000011102230246251565404236316680908203125" +
+		std::string(800, '0') + "1 4503599627370496", two + "结果为：4503599627370497.000000\n"),
+	once("MidpointRoundsToEven", "3\n1.00000000000000011102230246251565404236316680908203125" +
+		std::string(800, '0') + " 4503599627370496", two + "结果为：4503599627370496.000000\n")
+), name_of);
+
+INSTANTIATE_TEST_SUITE_P(NotANumber, Transcript, testing::Values(
+	transcript{"AtChoice", "abc def\n0\n", C + invalid + G, 0},
+	transcript{"AtContinueQuestion", "1\n1 2\nyes please\n0\n", C + two + "结果为：3.000000\n" + G + G, 0},
+	once("FirstOperand", "1\nx 5\n1 2", two + two_again + "结果为：3.000000\n"),
+	// The 1 before the failure is not kept: 2 + 3 is computed.
+	once("SecondOperand", "1\n1 y 7\n2 3", two + two_again + "结果为：5.000000\n"),
+	once("Subtraction", "2\n+ 1\n1 2", two + two_again + "结果为：-1.000000\n"),
+	once("Multiplication", "3\n.\n2 2", two + two_again + "结果为：4.000000\n"),
+	once("Swap", "13\n-\n1 2", two + two_again + "结果是：2.000000 1.000000\n"),
+	once("Division", "4\n1 zero\n1 2",
+		"请输入两个数（第二个数请不要输入0）：\nerror,请重新输入两个数：\n结果为：0.500000\n"),
+	once("Ball", "8\nr\n0", "请输入球的半径：\nerror,请重新输入一个正数：\n结果为：0.000000\n"),
+	once("Power", "10\n2 n\n2 2", power_prompt + power_again + "结果为：4.000000\n"),
+	transcript{"BinaryGarbage", "\x01\xff\xfe\x80 1\n1\n1\n1 1\n0\n",
+		C + invalid + G + C + two + "结果为：2.000000\n" + G, 0}
+), name_of);
+
+INSTANTIATE_TEST_SUITE_P(WholeNumberRange, Transcript, testing::Values(
+	transcript{"ChoiceBeyond32Bits", "4294967297\n0\n", C + invalid + G, 0},
+	transcript{"ChoiceFarBeyond64Bits", "-99999999999999999999999\n0\n", C + invalid + G, 0},
+	transcript{"AnswerBeyond32BitsGoesOn", "1\n1 2\n4294967296\n0\n",
+		C + two + "结果为：3.000000\n" + G + C, 0},
+	transcript{"AnswerOfManyZerosEnds", "1\n1 2\n-0000000000000000000000000\n",
+		C + two + "结果为：3.000000\n" + G, 0}
+), name_of);
+
+INSTANTIATE_TEST_SUITE_P(EndOfInput, Transcript, testing::Values(
+	transcript{"NoInputAtAll", "", C, 0},
+	transcript{"AtContinueQuestion", "1\n1 2", C + two + "结果为：3.000000\n" + G, 0},
+	transcript{"AfterNotANumberAtContinue", "1\n1 2\nx", C + two + "结果为：3.000000\n" + G + G, 0},
+	transcript{"BeforeOperands", "4\n", C + "请输入两个数（第二个数请不要输入0）：\n", 1},
+	transcript{"BetweenOperands", "1\n1", C + two, 1},
+	transcript{"AfterRejectedOperands", "8\n-1", C + "请输入球的半径：\nerror,请重新输入一个正数：\n", 1},
+	transcript{"AfterNotANumber", "10\nx", C + power_prompt + power_again, 1},
+	// The operands of an earlier dialogue are never used again.
+	transcript{"NoOperandsFromEarlierDialogue", "1\n1 2\n1\n1\nx",
+		C + two + "结果为：3.000000\n" + G + C + two + two_again, 1}
+), name_of);
+
+TEST(Console, WritesGbkBytes)
+{
+	program_result r = run_program("0\n");
+	EXPECT_NE(r.raw.find("\xC7\xEB\xD1\xA1\xD4\xF1"), std::string::npos); // 请选择
+	EXPECT_EQ(r.raw.find("\xE8\xAF\xB7"), std::string::npos);             // 请 in UTF-8
+}
+
+// Each prompt must reach the pipe before the program waits for its answer.
+TEST(Console, AnswersPromptByPrompt)
+{
+	using namespace std::chrono_literals;
+	live_program p = start_program();
+	ASSERT_TRUE(wait_for(p, C, 10s));
+	send(p, "1\n");
+	ASSERT_TRUE(wait_for(p, two, 10s));
+	send(p, "1 ");
+	send(p, "2\n");
+	ASSERT_TRUE(wait_for(p, "结果为：3.000000\n" + G, 10s));
+	send(p, "8\n");
+	ASSERT_TRUE(wait_for(p, C, 10s));
+	send(p, "8\n");
+	ASSERT_TRUE(wait_for(p, "请输入球的半径：\n", 10s));
+	send(p, "-1\n");
+	ASSERT_TRUE(wait_for(p, "error,请重新输入一个正数：\n", 10s));
+	send(p, "1\n");
+	ASSERT_TRUE(wait_for(p, "结果为：4.188790\n" + G, 10s));
+	send(p, "0\n");
+	EXPECT_EQ(finish_program(p), 0);
+	EXPECT_EQ(decode_gbk(p.raw), banner + C + two + "结果为：3.000000\n" + G + C +
+		"请输入球的半径：\nerror,请重新输入一个正数：\n结果为：4.188790\n" + G);
+}
+
+} // namespace

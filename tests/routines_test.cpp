@@ -1,0 +1,79 @@
+// The routines where a transcript would not show the fault: signs of zero
+// and the rounding of the extended product.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "routines.h"
+
+namespace {
+
+bool same_double(double x, double y)
+{
+	return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+TEST(RealRoutines, SignsOfZero)
+{
+	EXPECT_TRUE(std::signbit(add(-0.0, -0.0)));
+	EXPECT_TRUE(std::signbit(subtract(-0.0, 0.0)));
+	EXPECT_FALSE(std::signbit(multiply(-3, 0)));
+	EXPECT_FALSE(std::signbit(multiply(-0.0, 5)));
+	EXPECT_FALSE(std::signbit(divide(0, -5)));
+	EXPECT_FALSE(std::signbit(divide(-1e-300, 1e300)));
+	EXPECT_EQ(divide(7, 2), 3.5);
+	EXPECT_TRUE(std::signbit(multiply(-2, 3)));
+	EXPECT_TRUE(std::isinf(divide(1e300, 1e-300)));
+}
+
+TEST(RealRoutines, PowerOfZeroIsOne)
+{
+	const double nan = std::numeric_limits<double>::quiet_NaN();
+	const double inf = std::numeric_limits<double>::infinity();
+	for (double x : {0.0, -0.0, nan, inf, -inf, 2.5, -7.0})
+		EXPECT_EQ(power(x, 0), 1) << x;
+	EXPECT_EQ(power(-2, 3), -8);
+	EXPECT_EQ(power(2, 10), 1024);
+}
+
+// Rounding every product to double would give 150094635296999104 and
+// 298023223876953088.
+TEST(RealRoutines, PowerRoundsEachProductToExtended)
+{
+	EXPECT_EQ(power(3, 36), 150094635296999136.0);
+	EXPECT_EQ(power(5, 25), 298023223876953152.0);
+}
+
+// The product as the plain loop forms it, one multiplication per step.
+double stepwise_power(double a, int b)
+{
+	if (b == 0)
+		return 1;
+	long double n = 1;
+	for (int i = 0; i < b; i++)
+		n = a * n;
+	return static_cast<double>(n);
+}
+
+// power stops early once the product only alternates; the bits must be
+// those of the full loop, also where it overflows, underflows into the
+// subnormals or reaches NaN.
+TEST(RealRoutines, PowerMatchesStepwiseLoop)
+{
+	const double nan = std::numeric_limits<double>::quiet_NaN();
+	const double inf = std::numeric_limits<double>::infinity();
+	std::vector<double> bases = {0.0, -0.0, 1.0, -1.0, nan, -nan, inf, -inf, 2.0, -2.0, 0.5, -0.5,
+		0.9, -0.9, 0.6, 1e-300, -1e300, 1.0000001, -0.9999999, 4e-324, 1.5, -3.0};
+	std::mt19937_64 random(7);
+	std::uniform_real_distribution<double> spread(-4, 4);
+	for (int i = 0; i < 40; i++)
+		bases.push_back(spread(random));
+	for (double a : bases)
+		for (int b : {1, 2, 3, 4095, 4096, 4097, 8192, 8193, 20000, 65537, 200001})
+			EXPECT_TRUE(same_double(power(a, b), stepwise_power(a, b))) << a << "^" << b;
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "test.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+const std::string banner =
+	"欢迎使用Quenmira，本计算器有功能：\n1：加法\n2：减法\n3：乘法\n4：除法\n"
+	"5：求余\n6：求阶乘\n7：为您判断您的输入是否是素数\n8：求球的体积\n"
+	"9：求斐波那契数列的某一项\n10：求某个数的某次方\n11：求最大公约数\n"
+	"12：求最小公倍数\n13交换两个数\n14：为您输入的数排序\n0：退出\n";
+const std::string choose = "请选择功能：\n";
+const std::string go_on = "您是否继续使用本项目，是请按1，否请按0\n";
+
+namespace {
+
+// QUENMIRA_PROGRAM, when set, is the command that runs the program (for
+// example under an emulator); otherwise the program built beside the tests.
+std::vector<std::string> program_command()
+{
+	const char* command = std::getenv("QUENMIRA_PROGRAM");
+	std::istringstream words(command != nullptr ? command : QUENMIRA_PROGRAM_PATH);
+	std::vector<std::string> argv;
+	for (std::string word; words >> word;)
+		argv.push_back(word);
+	return argv;
+}
+
+void check(bool ok, const char* what)
+{
+	if (!ok)
+		throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+std::string without_carriage_returns(std::string_view raw)
+{
+	std::string text;
+	for (std::size_t i = 0; i < raw.size(); i++)
+		if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n'))
+			text += raw[i];
+	return text;
+}
+
+int exit_status(pid_t pid)
+{
+	int status = 0;
+	while (waitpid(pid, &status, 0) < 0)
+		check(errno == EINTR, "waitpid");
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+std::string decode_gbk(std::string_view bytes, bool* valid)
+{
+	iconv_t cd = iconv_open("UTF-8", "GBK");
+	check(cd != reinterpret_cast<iconv_t>(-1), "iconv_open");
+	std::string text;
+	bool ok = true;
+	char* in = const_cast<char*>(bytes.data());
+	std::size_t in_left = bytes.size();
+	char chunk[4096];
+	while (in_left > 0) {
+		char* out = chunk;
+		std::size_t out_left = sizeof chunk;
+		std::size_t r = iconv(cd, &in, &in_left, &out, &out_left);
+		text.append(chunk, static_cast<std::size_t>(out - chunk));
+		if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+			char shown[8];
+			std::snprintf(shown, sizeof shown, "<%02x>", static_cast<unsigned char>(*in));
+			text += shown;
+			ok = false;
+			in++;
+			in_left--;
+		}
+	}
+	iconv_close(cd);
+	if (valid != nullptr)
+		*valid = ok;
+	return text;
+}
+
+live_program start_program()
+{
+	std::signal(SIGPIPE, SIG_IGN);
+	int to_child[2];
+	int from_child[2];
+	check(pipe(to_child) == 0 && pipe(from_child) == 0, "pipe");
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+	posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+	for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
+		posix_spawn_file_actions_addclose(&actions, fd);
+	std::vector<std::string> command = program_command();
+	std::vector<char*> argv;
+	for (std::string& word : command)
+		argv.push_back(word.data());
+	argv.push_back(nullptr);
+	pid_t pid = 0;
+	errno = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+	check(errno == 0, "posix_spawnp");
+	posix_spawn_file_actions_destroy(&actions);
+	close(to_child[0]);
+	close(from_child[1]);
+	return {pid, to_child[1], from_child[0], {}};
+}
+
+bool wait_for(live_program& p, std::string_view text, std::chrono::milliseconds timeout)
+{
+	auto deadline = std::chrono::steady_clock::now() + timeout;
+	for (;;) {
+		std::string seen = without_carriage_returns(p.raw);
+		if (decode_gbk(seen).ends_with(text))
+			return true;
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			deadline - std::chrono::steady_clock::now());
+		if (left.count() <= 0)
+			return false;
+		pollfd fd = {p.output, POLLIN, 0};
+		if (poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+			continue;
+		char chunk[4096];
+		ssize_t n = read(p.output, chunk, sizeof chunk);
+		if (n <= 0)
+			return false;
+		p.raw.append(chunk, static_cast<std::size_t>(n));
+	}
+}
+
+void send(live_program& p, std::string_view text)
+{
+	while (!text.empty()) {
+		ssize_t n = write(p.input, text.data(), text.size());
+		check(n > 0, "write");
+		text.remove_prefix(static_cast<std::size_t>(n));
+	}
+}
+
+int finish_program(live_program& p)
+{
+	close(p.input);
+	char chunk[4096];
+	for (ssize_t n; (n = read(p.output, chunk, sizeof chunk)) > 0;)
+		p.raw.append(chunk, static_cast<std::size_t>(n));
+	close(p.output);
+	return exit_status(p.pid);
+}
+
+program_result run_program(std::string_view input)
+{
+	live_program p = start_program();
+	fcntl(p.input, F_SETFL, O_NONBLOCK);
+	// Feed the input and drain the output together, so that neither pipe
+	// fills up while the other waits.
+	bool input_open = true;
+	for (;;) {
+		if (input_open && input.empty()) {
+			close(p.input);
+			input_open = false;
+		}
+		pollfd fds[2] = {{p.output, POLLIN, 0}, {input_open ? p.input : -1, POLLOUT, 0}};
+		check(poll(fds, 2, -1) >= 0 || errno == EINTR, "poll");
+		if (fds[0].revents != 0) {
+			char chunk[65536];
+			ssize_t n = read(p.output, chunk, sizeof chunk);
+			if (n <= 0)
+				break;
+			p.raw.append(chunk, static_cast<std::size_t>(n));
+		}
+		if (input_open && fds[1].revents != 0) {
+			ssize_t n = write(p.input, input.data(), input.size());
+			if (n < 0 && errno == EAGAIN)
+				continue;
+			if (n <= 0) {
+				close(p.input);
+				input_open = false;
+			} else {
+				input.remove_prefix(static_cast<std::size_t>(n));
+			}
+		}
+	}
+	if (input_open)
+		close(p.input);
+	close(p.output);
+	program_result result;
+	result.raw = std::move(p.raw);
+	result.output = decode_gbk(without_carriage_returns(result.raw), &result.valid_gbk);
+	result.status = exit_status(p.pid);
+	return result;
+}

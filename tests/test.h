@@ -1,0 +1,43 @@
+// Runs the built calculator as a user would: bytes on its standard input,
+// its standard output read back and decoded from GBK.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+struct program_result {
+	std::string output; // decoded to UTF-8, CR LF read as LF
+	std::string raw;    // the bytes as written
+	int status;         // exit status; 128 + signal when killed
+	bool valid_gbk;
+};
+
+// Runs the program with `input` as its whole standard input.
+program_result run_program(std::string_view input);
+
+// Decodes GBK bytes to UTF-8; `valid` is false where they are not GBK, and
+// the offending bytes then appear as "<xx>".
+std::string decode_gbk(std::string_view bytes, bool* valid = nullptr);
+
+// A running program, driven prompt by prompt through pipes.
+struct live_program {
+	pid_t pid;
+	int input;  // its standard input
+	int output; // its standard output
+	std::string raw;
+};
+
+live_program start_program();
+// Reads the program's output until its decoded text ends with `text`;
+// false when that has not appeared within the time-out.
+bool wait_for(live_program& p, std::string_view text, std::chrono::milliseconds timeout);
+void send(live_program& p, std::string_view text);
+// Closes the program's input and returns its exit status.
+int finish_program(live_program& p);
+
+// The calculator's own texts, as the transcripts use them.
+extern const std::string banner;
+extern const std::string choose;
+extern const std::string go_on;
