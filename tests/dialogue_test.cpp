@@ -1,23 +1,9 @@
 // Whole sessions: typed input in, the complete console text out.
 #include <gtest/gtest.h>
 
-#include "test.h"
+#include "transcript.h"
 
 namespace {
-
-struct transcript {
-	const char* name;
-	std::string input;
-	std::string output; // all that follows the banner
-	int status;
-};
-
-void PrintTo(const transcript& t, std::ostream* os)
-{
-	*os << t.name;
-}
-
-class Transcript : public testing::TestWithParam<transcript> {};
 
 TEST_P(Transcript, MatchesWholeOutput)
 {
@@ -28,22 +14,9 @@ TEST_P(Transcript, MatchesWholeOutput)
 	EXPECT_EQ(r.status, t.status);
 }
 
-std::string name_of(const testing::TestParamInfo<transcript>& info)
-{
-	return info.param.name;
-}
-
-const std::string& C = choose;
-const std::string& G = go_on;
 const std::string two = "请输入两个数：\n";
 const std::string two_again = "error,请重新输入两个数：\n";
 const std::string invalid = "error，请重新选择一项功能：\n";
-
-// One operation and the answer 0 to the continue question.
-transcript once(const char* name, const std::string& input, const std::string& dialogue)
-{
-	return {name, input + "\n0\n", C + dialogue + G, 0};
-}
 
 INSTANTIATE_TEST_SUITE_P(MenuLoop, Transcript, testing::Values(
 	transcript{"QuitAtOnce", "0\n", C, 0},

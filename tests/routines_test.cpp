@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 
+#include "literal_routines.h"
 #include "routines.h"
 
 namespace {
@@ -47,17 +48,6 @@ TEST(RealRoutines, PowerRoundsEachProductToExtended)
 	EXPECT_EQ(power(5, 25), 298023223876953152.0);
 }
 
-// The product as the plain loop forms it, one multiplication per step.
-double stepwise_power(double a, int b)
-{
-	if (b == 0)
-		return 1;
-	long double n = 1;
-	for (int i = 0; i < b; i++)
-		n = a * n;
-	return static_cast<double>(n);
-}
-
 // power stops early once the product only alternates; the bits must be
 // those of the full loop, also where it overflows, underflows into the
 // subnormals or reaches NaN.
@@ -73,7 +63,7 @@ TEST(RealRoutines, PowerMatchesStepwiseLoop)
 		bases.push_back(spread(random));
 	for (double a : bases)
 		for (int b : {1, 2, 3, 4095, 4096, 4097, 8192, 8193, 20000, 65537, 200001})
-			EXPECT_TRUE(same_double(power(a, b), stepwise_power(a, b))) << a << "^" << b;
+			EXPECT_TRUE(same_double(power(a, b), literal_power(a, b))) << a << "^" << b;
 }
 
 } // namespace

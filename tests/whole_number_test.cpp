@@ -1,0 +1,188 @@
+// The whole-number operations: their dialogues, and the fast routines
+// checked against the plain algorithms they replace.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+
+#include "literal_routines.h"
+#include "routines.h"
+#include "transcript.h"
+
+namespace {
+
+const std::string remainder_prompt = "请输入两个整数（第二个数请不要输入0）：\n";
+const std::string remainder_again = "error,请重新输入两个整数：\n";
+const std::string one_prompt = "请输入一个正整数：\n";
+const std::string one_again = "error,请重新输入一个正整数：\n";
+const std::string prime_prompt = "请输入一个大于1的正整数：\n";
+const std::string prime_again = "error,请重新输入一个大于1的正整数：\n";
+const std::string fibonacci_prompt = "请输入一个正整数\n";
+const std::string wait = "本功能运算量较大，请耐心等待结果\n";
+const std::string pair_prompt = "请输入两个正整数：\n";
+const std::string pair_again = "error,请重新输入两个正整数：\n";
+
+std::string times(int n, const std::string& text)
+{
+	std::string s;
+	for (int i = 0; i < n; i++)
+		s += text;
+	return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Remainder, Transcript, testing::Values(
+	once("Positive", "5\n7 3", remainder_prompt + "结果为：1\n"),
+	once("TakesSignOfFirst", "5\n-7 3", remainder_prompt + "结果为：-1\n"),
+	once("NegativeDivisor", "5\n7 -3", remainder_prompt + "结果为：1\n"),
+	once("SmallestIntByMinusOne", "5\n-2147483648 -1", remainder_prompt + "结果为：0\n"),
+	once("Rejections", "5\n7.5 2\n7 0\n7 -0\n3000000000 2\n7 nan\ninf 2\n7 2147483648\nx 2\n7 2",
+		remainder_prompt + times(8, remainder_again) + "结果为：1\n")
+), name_of);
+
+INSTANTIATE_TEST_SUITE_P(Factorial, Transcript, testing::Values(
+	once("OfZero", "6\n0", one_prompt + "结果为：1\n"),
+	once("OfNegativeZero", "6\n-0", one_prompt + "结果为：1\n"),
+	once("LastExact", "6\n20", one_prompt + "结果为：2432902008176640000\n"),
+	once("FirstWrapped", "6\n21", one_prompt + "结果为：-4249290049419214848\n"),
+	once("OfSixtyFive", "6\n65", one_prompt + "结果为：-9223372036854775808\n"),
+	once("OfSixtySix", "6\n66", one_prompt + "结果为：0\n"),
+	once("OfLargestInt", "6\n2147483647", one_prompt + "结果为：0\n"),
+	once("Rejections", "6\n-1\n2.5\n3000000000\nnan\ninf\nseven\n5",
+		one_prompt + times(6, one_again) + "结果为：120\n")
+), name_of);
+
+INSTANTIATE_TEST_SUITE_P(Prime, Transcript, testing::Values(
+	once("Two", "7\n2", prime_prompt + "结果为：Yes\n"),
+	once("Square", "7\n25", prime_prompt + "结果为：No\n"),
+	once("Ninetyseven", "7\n97", prime_prompt + "结果为：Yes\n"),
+	once("Ten", "7\n10", prime_prompt + "结果为：No\n"),
+	once("LargestInt", "7\n2147483647", prime_prompt + "结果为：Yes\n"),
+	once("Rejections", "7\n1\n0\n-7\n2.5\n3000000000\nnan\n-inf\n?\n3",
+		prime_prompt + times(8, prime_again) + "结果为：Yes\n")
+), name_of);
+
+INSTANTIATE_TEST_SUITE_P(Fibonacci, Transcript, testing::Values(
+	once("First", "9\n1", fibonacci_prompt + wait + "结果为：1\n"),
+	once("Tenth", "9\n10", fibonacci_prompt + wait + "结果为：55\n"),
+	once("Fiftieth", "9\n50", fibonacci_prompt + wait + "结果为：12586269025\n"),
+	once("LastExact", "9\n92", fibonacci_prompt + wait + "结果为：7540113804746346429\n"),
+	once("FirstWrapped", "9\n93", fibonacci_prompt + wait + "结果为：-6246583658587674878\n"),
+	// Worked out with a matrix power modulo 2^64 in Python.
+	once("OfLargestInt", "9\n2147483647", fibonacci_prompt + wait + "结果为：6798988702295324957\n"),
+	// The waiting line comes only once the operand has passed.
+	once("Rejections", "9\n0\n-1\n1.5\n3000000000\nnan\ninf\nn\n2",
+		fibonacci_prompt + times(7, one_again) + wait + "结果为：1\n")
+), name_of);
+
+INSTANTIATE_TEST_SUITE_P(CommonDivisor, Transcript, testing::Values(
+	once("Plain", "11\n12 18", pair_prompt + "结果是：6\n"),
+	once("WithZero", "11\n0 5", pair_prompt + "结果是：0\n"),
+	once("Equal", "11\n7 7", pair_prompt + "结果是：7\n"),
+	once("LargestInts", "11\n2147483647 2147483647", pair_prompt + "结果是：2147483647\n"),
+	once("Rejections", "11\n-1 5\n5 -1\n1.5 3\n3 3000000000\nnan 3\n3 inf\n3 x\n4 6",
+		pair_prompt + times(7, pair_again) + "结果是：2\n")
+), name_of);
+
+INSTANTIATE_TEST_SUITE_P(CommonMultiple, Transcript, testing::Values(
+	once("Plain", "12\n4 6", pair_prompt + "结果是：12\n"),
+	once("WithZero", "12\n0 5", pair_prompt + "结果是：0\n"),
+	once("Beyond32Bits", "12\n2147483647 2147483646", pair_prompt + "结果是：4611686011984936962\n"),
+	once("Rejections", "12\n-4 6\n4 6.5\n3000000000 1\nnan nan\n-inf 1\n* 1\n3 7",
+		pair_prompt + times(6, pair_again) + "结果是：21\n")
+), name_of);
+
+TEST(WholeRoutines, FactorialMatchesPlainProduct)
+{
+	for (int a = 0; a <= 3000; a++)
+		EXPECT_EQ(factorial(a), literal_factorial(a)) << a;
+	EXPECT_EQ(factorial(2147483647), 0); // 66! already holds 2^64
+}
+
+TEST(WholeRoutines, FibonacciMatchesRecursion)
+{
+	for (int a = 1; a <= 27; a++)
+		EXPECT_EQ(Fibonacci(a), literal_Fibonacci(a)) << a;
+	// The recursion's values term after term, with the same wrapping sum.
+	std::uint64_t f = 1;
+	std::uint64_t g = 1;
+	for (int a = 2; a <= 20000; a++) {
+		EXPECT_EQ(Fibonacci(a), static_cast<std::int64_t>(g)) << a;
+		std::uint64_t h = f + g;
+		f = g;
+		g = h;
+	}
+	// Worked out with a matrix power modulo 2^64 in Python.
+	EXPECT_EQ(Fibonacci(1000000), -4249520595888827205);
+	EXPECT_EQ(Fibonacci(2147483646), 2881206791425823912);
+	EXPECT_EQ(Fibonacci(2147483647), 6798988702295324957);
+}
+
+TEST(WholeRoutines, ModuloByMinusOne)
+{
+	EXPECT_EQ(modulo(-2147483647 - 1, -1), 0);
+	EXPECT_EQ(modulo(2147483647, -1), 0);
+	EXPECT_EQ(modulo(-7, 3), -1);
+	EXPECT_EQ(modulo(7, -3), 1);
+}
+
+TEST(WholeRoutines, DivisorAndMultipleMatchSearch)
+{
+	for (int a = 0; a <= 40; a++)
+		for (int b = 0; b <= 40; b++) {
+			EXPECT_EQ(common_divisor(a, b), literal_common_divisor(a, b)) << a << " " << b;
+			EXPECT_EQ(common_multiple(a, b), literal_common_multiple(a, b)) << a << " " << b;
+		}
+	std::mt19937 random(11);
+	std::uniform_int_distribution<int> large(0, 200000);
+	std::uniform_int_distribution<int> small(0, 400);
+	for (int k = 0; k < 2000; k++) {
+		int a = large(random);
+		int b = large(random);
+		EXPECT_EQ(common_divisor(a, b), literal_common_divisor(a, b)) << a << " " << b;
+		int c = small(random);
+		int d = small(random);
+		EXPECT_EQ(common_multiple(c, d), literal_common_multiple(c, d)) << c << " " << d;
+	}
+	EXPECT_EQ(common_divisor(2147483647, 2147483647), 2147483647);
+	EXPECT_EQ(common_divisor(2147483646, 1073741823), 1073741823);
+	EXPECT_EQ(common_multiple(2147483647, 2147483646), 4611686011984936962);
+	EXPECT_EQ(common_multiple(2147483647, 2147483647), 2147483647);
+	EXPECT_EQ(common_multiple(65536, 65535), 4294901760);
+}
+
+// prime writes its verdict: many of them in one session, each checked
+// against the trial division it replaces.
+TEST(WholeRoutines, PrimeMatchesTrialDivision)
+{
+	std::vector<int> values;
+	for (int a = 2; a <= 30000; a++)
+		values.push_back(a);
+	std::mt19937 random(5);
+	std::uniform_int_distribution<int> large(2, 2147483647);
+	for (int k = 0; k < 3000; k++)
+		values.push_back(large(random));
+	// Strong pseudoprimes to some bases, Carmichael numbers, the top of the
+	// range and a square of a prime near it.
+	for (int a : {2047, 3277, 4033, 4681, 8321, 561, 1105, 1729, 25326001, 1373653, 2147117569,
+		     2147483647, 2147483646, 2147483629, 2147395600, 2147302921, 1073741827})
+		values.push_back(a);
+	std::string input;
+	for (int a : values)
+		input += "7\n" + std::to_string(a) + "\n1\n";
+	input += "0\n";
+	program_result r = run_program(input);
+	ASSERT_EQ(r.status, 0);
+	std::istringstream lines(r.output);
+	std::size_t k = 0;
+	for (std::string line; std::getline(lines, line);) {
+		if (!line.starts_with("结果为："))
+			continue;
+		ASSERT_LT(k, values.size());
+		EXPECT_EQ(line, literal_prime(values[k]) ? "结果为：Yes" : "结果为：No") << values[k];
+		k++;
+	}
+	EXPECT_EQ(k, values.size());
+}
+
+} // namespace
