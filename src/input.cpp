@@ -201,6 +201,20 @@ double convert(const significand& s, long long e, int base)
 	return x;
 }
 
+// A decimal number that lies whole in the buffer, with enough bytes behind
+// it to be sure that it ends there, converts straight from the buffer.
+bool read_buffered_decimal(double& x)
+{
+	const char* first = buffer + head;
+	const char* last = buffer + tail;
+	auto r = std::from_chars(first, last, x);
+	// Three bytes behind it could still have made an exponent ("e+5").
+	if (r.ec != std::errc() || last - r.ptr < 3)
+		return false;
+	skip(static_cast<std::size_t>(r.ptr - first));
+	return true;
+}
+
 double read_positional(int base)
 {
 	significand s;
@@ -250,7 +264,8 @@ read_status read_real(double& x)
 		value = read_positional(16);
 	} else if (is_digit(c) || (c == '.' && is_digit(next))) {
 		skip(k);
-		value = read_positional(10);
+		if (!read_buffered_decimal(value))
+			value = read_positional(10);
 	} else if (word_ahead(k, "infinity")) {
 		skip(k + 8);
 		value = std::numeric_limits<double>::infinity();

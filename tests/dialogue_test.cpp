@@ -93,9 +93,16 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
 	once("HugeExponent", "13\n1e99999999999999999999 1e-99999999999999999999",
 		two + "结果是：0.000000 inf\n"),
 	// Just above the midpoint between 1 and the next double: the last digit,
-	// far behind, decides that it rounds up.
+	// far behind, decides that it rounds up. The long forms do not fit in
+	// the input buffer at once.
 	once("RoundsOnLastDigit", "3\n1.00000000000000011102230246251565404236316680908203125" +
 		std::string(800, '0') + "1 4503599627370496", two + "结果为：4503599627370497.000000\n"),
+	once("RoundsOnLastOfLongDigits", "3\n1.00000000000000011102230246251565404236316680908203125" +
+		std::string(100000, '0') + "1 4503599627370496", two + "结果为：4503599627370497.000000\n"),
+	once("MidpointOfLongDigits", "3\n1.00000000000000011102230246251565404236316680908203125" +
+		std::string(100000, '0') + " 4503599627370496", two + "结果为：4503599627370496.000000\n"),
+	once("MillionDigits", "13\n" + std::string(1000000, '3') + "e-1000000 0." + std::string(999999, '0') +
+		"5e999999", two + "结果是：0.500000 0.333333\n"),
 	once("MidpointRoundsToEven", "3\n1.00000000000000011102230246251565404236316680908203125" +
 		std::string(800, '0') + " 4503599627370496", two + "结果为：4503599627370496.000000\n")
 ), name_of);

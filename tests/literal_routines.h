@@ -78,3 +78,20 @@ inline bool literal_prime(int a)
 	return verdict;
 }
 
+
+// Exactly b passes over all b neighbouring pairs, swapping those out of
+// order: the arrangement that the sorted list must show.
+inline void literal_sort(double* a, int b)
+{
+	int c = b + 1;
+	while (c != 1) {
+		for (int i = 0; i < b; i++) {
+			if (a[i] > a[i + 1]) {
+				double e = a[i];
+				a[i] = a[i + 1];
+				a[i + 1] = e;
+			}
+		}
+		c--;
+	}
+}

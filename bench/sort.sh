@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Times choice 14 on one line of 100000 values (the whole program run:
+# reading, sorting, writing) beside a minimal program that only reads the
+# line with from_chars, sorts it with stable_sort and writes it with
+# to_chars; prints the ratio. Then the plain bubble sort on 10000 values,
+# beside the calculator on the same.
+# Usage: bench/sort.sh [build folder]
+set -euo pipefail
+build=${1:-build}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+values() {
+	awk -v n="$1" 'BEGIN {
+		srand(7)
+		for (i = 0; i < n; i++)
+			printf "%.6f%s", rand() * 2000000 - 1000000, (i + 1 < n ? " " : "\n")
+	}'
+}
+values 100000 >"$work/line"
+values 10000 >"$work/short"
+{ printf '14\n'; cat "$work/line"; printf '0\n'; } >"$work/session"
+{ printf '14\n'; cat "$work/short"; printf '0\n'; } >"$work/short_session"
+
+# Best of eleven runs, in seconds.
+best() {
+	local best_time="" start end t
+	for _ in 1 2 3 4 5 6 7 8 9 10 11; do
+		start=$(date +%s%N)
+		"$@" >/dev/null
+		end=$(date +%s%N)
+		t=$((end - start))
+		if [ -z "$best_time" ] || [ "$t" -lt "$best_time" ]; then best_time=$t; fi
+	done
+	echo "$best_time" | awk '{ printf "%.4f", $1 / 1e9 }'
+}
+
+calculator=$(best sh -c "'$build/quenmira' < '$work/session'")
+minimal=$(best sh -c "'$build/bench/minimal_sort' < '$work/line'")
+printf 'quenmira, choice 14, 100000 values: %s s\n' "$calculator"
+printf 'from_chars, stable_sort, to_chars:  %s s\n' "$minimal"
+awk -v a="$calculator" -v b="$minimal" 'BEGIN { printf "ratio: %.2f\n", a / b }'
+
+short_calculator=$(best sh -c "'$build/quenmira' < '$work/short_session'")
+bubble=$(best sh -c "'$build/bench/minimal_sort' --bubble < '$work/short'")
+printf 'quenmira, 10000 values:     %s s\n' "$short_calculator"
+printf 'bubble sort, 10000 values:  %s s\n' "$bubble"
