@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -29,8 +29,6 @@ void timed(benchmark::State& state, Compute compute)
 		benchmark::DoNotOptimize(compute());
 }
 
-// prime writes its verdict; the bench's own standard output is sent to
-// /dev/null (see main), so only the buffer's cost is measured.
 bool prime_verdict(int a)
 {
 	prime(a);
@@ -73,18 +71,22 @@ BENCHMARK_CAPTURE(timed, power_near_one_1000000, [] { return power(opaque(1.0000
 BENCHMARK_CAPTURE(timed, literal_power_near_one_1000000,
 	[] { return literal_power(opaque(1.0000001), opaque(1000000)); });
 
+// prime writes to standard output: that goes to /dev/null while the
+// benchmarks run, and the report is written once they are done.
 int main(int argc, char** argv)
 {
 	int report = dup(1);
 	int null = open("/dev/null", O_WRONLY);
 	dup2(null, 1);
 	close(null);
-	std::ofstream out("/proc/self/fd/" + std::to_string(report));
+	std::ostringstream out;
 	benchmark::Initialize(&argc, argv);
-	benchmark::ConsoleReporter reporter;
+	benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
 	reporter.SetOutputStream(&out);
 	reporter.SetErrorStream(&out);
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
-	return 0;
+	dup2(report, 1);
+	std::string text = out.str();
+	return write(1, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
 }

@@ -153,6 +153,17 @@ TEST(Console, WritesGbkBytes)
 	EXPECT_EQ(r.raw.find("\xE8\xAF\xB7"), std::string::npos);             // 请 in UTF-8
 }
 
+// A Windows console program writes its lines in text mode, as CR LF.
+TEST(Console, LineEndsOfThePlatform)
+{
+	program_result r = run_program("1\n1 2\n0\n");
+	std::string lines = banner + C + two + "结果为：3.000000\n" + G;
+	if (testing_windows_program())
+		for (std::size_t i = lines.find('\n'); i != std::string::npos; i = lines.find('\n', i + 2))
+			lines.replace(i, 1, "\r\n");
+	EXPECT_EQ(decode_gbk(r.raw), lines);
+}
+
 // Each prompt must reach the pipe before the program waits for its answer.
 TEST(Console, AnswersPromptByPrompt)
 {
@@ -174,7 +185,7 @@ TEST(Console, AnswersPromptByPrompt)
 	ASSERT_TRUE(wait_for(p, "结果为：4.188790\n" + G, 10s));
 	send(p, "0\n");
 	EXPECT_EQ(finish_program(p), 0);
-	EXPECT_EQ(decode_gbk(p.raw), banner + C + two + "结果为：3.000000\n" + G + C +
+	EXPECT_EQ(output_text(p.raw), banner + C + two + "结果为：3.000000\n" + G + C +
 		"请输入球的半径：\nerror,请重新输入一个正数：\n结果为：4.188790\n" + G);
 }
 

@@ -63,6 +63,12 @@ int exit_status(pid_t pid)
 
 } // namespace
 
+bool testing_windows_program()
+{
+	const char* command = std::getenv("QUENMIRA_PROGRAM");
+	return command != nullptr && std::string_view(command).ends_with(".exe");
+}
+
 std::string decode_gbk(std::string_view bytes, bool* valid)
 {
 	iconv_t cd = iconv_open("UTF-8", "GBK");
@@ -90,6 +96,11 @@ std::string decode_gbk(std::string_view bytes, bool* valid)
 	if (valid != nullptr)
 		*valid = ok;
 	return text;
+}
+
+std::string output_text(std::string_view raw, bool* valid)
+{
+	return decode_gbk(without_carriage_returns(raw), valid);
 }
 
 live_program start_program()
@@ -122,8 +133,7 @@ bool wait_for(live_program& p, std::string_view text, std::chrono::milliseconds 
 {
 	auto deadline = std::chrono::steady_clock::now() + timeout;
 	for (;;) {
-		std::string seen = without_carriage_returns(p.raw);
-		if (decode_gbk(seen).ends_with(text))
+		if (output_text(p.raw).ends_with(text))
 			return true;
 		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
 			deadline - std::chrono::steady_clock::now());
@@ -197,7 +207,7 @@ program_result run_program(std::string_view input)
 	close(p.output);
 	program_result result;
 	result.raw = std::move(p.raw);
-	result.output = decode_gbk(without_carriage_returns(result.raw), &result.valid_gbk);
+	result.output = output_text(result.raw, &result.valid_gbk);
 	result.status = exit_status(p.pid);
 	return result;
 }

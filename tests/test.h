@@ -14,12 +14,19 @@ struct program_result {
 	bool valid_gbk;
 };
 
+// Whether the program under test is the Windows one (run under an
+// emulator), which ends its lines with CR LF.
+bool testing_windows_program();
+
 // Runs the program with `input` as its whole standard input.
 program_result run_program(std::string_view input);
 
 // Decodes GBK bytes to UTF-8; `valid` is false where they are not GBK, and
 // the offending bytes then appear as "<xx>".
 std::string decode_gbk(std::string_view bytes, bool* valid = nullptr);
+
+// The program's output as text: decoded from GBK, CR LF read as LF.
+std::string output_text(std::string_view raw, bool* valid = nullptr);
 
 // A running program, driven prompt by prompt through pipes.
 struct live_program {
