@@ -32,6 +32,12 @@ void flush_output()
 	used = 0;
 }
 
+void reset_output()
+{
+	used = 0;
+	lost = false;
+}
+
 bool output_lost()
 {
 	return lost;

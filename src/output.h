@@ -16,6 +16,8 @@ void write_real(double x);
 void write_whole(long long x);
 // Hands everything written so far to standard output.
 void flush_output();
+// Forgets what is buffered and a lost output, for a new run.
+void reset_output();
 // True once standard output has refused bytes (a closed pipe); from then on
 // writing is dropped.
 bool output_lost();
