@@ -1,9 +1,12 @@
 #include "test.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <iconv.h>
 #include <poll.h>
@@ -59,6 +62,22 @@ int exit_status(pid_t pid)
 	while (waitpid(pid, &status, 0) < 0)
 		check(errno == EINTR, "waitpid");
 	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The most resident memory the running program has held so far (VmHWM), in
+// KB; 0 once it has gone.
+long peak_memory_kb(pid_t pid)
+{
+	std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+	if (f == nullptr)
+		return 0;
+	long kb = 0;
+	char line[256];
+	while (std::fgets(line, sizeof line, f) != nullptr)
+		if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+			break;
+	std::fclose(f);
+	return kb;
 }
 
 } // namespace
@@ -169,14 +188,36 @@ int finish_program(live_program& p)
 	return exit_status(p.pid);
 }
 
+namespace {
+
+// QUENMIRA_SAVE_INPUTS names a folder that collects every input the tests
+// type: a corpus of real sessions for the fuzzer.
+void save_input(std::string_view input)
+{
+	const char* folder = std::getenv("QUENMIRA_SAVE_INPUTS");
+	if (folder == nullptr)
+		return;
+	char name[32];
+	std::snprintf(name, sizeof name, "/%016zx", std::hash<std::string_view>{}(input));
+	if (FILE* f = std::fopen((std::string(folder) + name).c_str(), "wb")) {
+		std::fwrite(input.data(), 1, input.size(), f);
+		std::fclose(f);
+	}
+}
+
+} // namespace
+
 program_result run_program(std::string_view input)
 {
+	save_input(input);
 	live_program p = start_program();
 	fcntl(p.input, F_SETFL, O_NONBLOCK);
 	// Feed the input and drain the output together, so that neither pipe
 	// fills up while the other waits.
 	bool input_open = true;
+	long peak = 0;
 	for (;;) {
+		peak = std::max(peak, peak_memory_kb(p.pid));
 		if (input_open && input.empty()) {
 			close(p.input);
 			input_open = false;
@@ -208,6 +249,7 @@ program_result run_program(std::string_view input)
 	program_result result;
 	result.raw = std::move(p.raw);
 	result.output = output_text(result.raw, &result.valid_gbk);
+	result.peak_memory_kb = peak;
 	result.status = exit_status(p.pid);
 	return result;
 }

@@ -12,6 +12,7 @@ struct program_result {
 	std::string raw;    // the bytes as written
 	int status;         // exit status; 128 + signal when killed
 	bool valid_gbk;
+	long peak_memory_kb; // the most resident memory seen while it ran
 };
 
 // Whether the program under test is the Windows one (run under an
