@@ -1,6 +1,8 @@
 // Whole sessions: typed input in, the complete console text out.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "transcript.h"
 
 namespace {
@@ -162,6 +164,27 @@ TEST(Console, LineEndsOfThePlatform)
 		for (std::size_t i = lines.find('\n'); i != std::string::npos; i = lines.find('\n', i + 2))
 			lines.replace(i, 1, "\r\n");
 	EXPECT_EQ(decode_gbk(r.raw), lines);
+}
+
+// Nobody reads the answers any more (a closed pipe): the program ends, as
+// at the end of input, instead of being killed or going on without end.
+TEST(Console, ClosedOutputEndsTheProgram)
+{
+	live_program p = start_program();
+	close(p.output);
+	std::string input;
+	for (int i = 0; i < 100000; i++)
+		input += "1\n1 2\n1\n";
+	// The program may stop reading before all of it is written.
+	for (std::string_view rest = input; !rest.empty();) {
+		ssize_t n = write(p.input, rest.data(), rest.size());
+		if (n <= 0)
+			break;
+		rest.remove_prefix(static_cast<std::size_t>(n));
+	}
+	p.output = -1;
+	int status = finish_program(p);
+	EXPECT_TRUE(status == 0 || status == 1) << status;
 }
 
 // Each prompt must reach the pipe before the program waits for its answer.

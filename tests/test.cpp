@@ -139,10 +139,20 @@ live_program start_program()
 	for (std::string& word : command)
 		argv.push_back(word.data());
 	argv.push_back(nullptr);
+	// The program starts with SIGPIPE as a shell would give it, not ignored
+	// as here.
+	posix_spawnattr_t attributes;
+	posix_spawnattr_init(&attributes);
+	sigset_t pipe_signal;
+	sigemptyset(&pipe_signal);
+	sigaddset(&pipe_signal, SIGPIPE);
+	posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
+	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 	pid_t pid = 0;
-	errno = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+	errno = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
 	check(errno == 0, "posix_spawnp");
 	posix_spawn_file_actions_destroy(&actions);
+	posix_spawnattr_destroy(&attributes);
 	close(to_child[0]);
 	close(from_child[1]);
 	return {pid, to_child[1], from_child[0], {}};
@@ -181,10 +191,12 @@ void send(live_program& p, std::string_view text)
 int finish_program(live_program& p)
 {
 	close(p.input);
-	char chunk[4096];
-	for (ssize_t n; (n = read(p.output, chunk, sizeof chunk)) > 0;)
-		p.raw.append(chunk, static_cast<std::size_t>(n));
-	close(p.output);
+	if (p.output >= 0) {
+		char chunk[4096];
+		for (ssize_t n; (n = read(p.output, chunk, sizeof chunk)) > 0;)
+			p.raw.append(chunk, static_cast<std::size_t>(n));
+		close(p.output);
+	}
 	return exit_status(p.pid);
 }
 

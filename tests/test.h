@@ -33,7 +33,7 @@ std::string output_text(std::string_view raw, bool* valid = nullptr);
 struct live_program {
 	pid_t pid;
 	int input;  // its standard input
-	int output; // its standard output
+	int output; // its standard output; -1 once closed
 	std::string raw;
 };
 
