@@ -4,28 +4,29 @@
 
 #include <io.h>
 
+namespace {
+
 // Text mode, as a Windows console program: CR LF in becomes LF, LF out
-// becomes CR LF.
+// becomes CR LF, and Ctrl+Z ends the input.
+long read_some(char* data, std::size_t size)
+{
+	return _read(0, data, static_cast<unsigned>(size));
+}
+
+long write_some(const char* data, std::size_t size)
+{
+	return _write(1, data, static_cast<unsigned>(size));
+}
+
+bool interrupted()
+{
+	return false;
+}
+
+} // namespace
+
 void prepare_console()
 {
-}
-
-std::size_t read_console(char* data, std::size_t size)
-{
-	int n = _read(0, data, static_cast<unsigned>(size));
-	return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
-
-bool write_console(const char* data, std::size_t size)
-{
-	while (size > 0) {
-		int n = _write(1, data, static_cast<unsigned>(size));
-		if (n <= 0)
-			return false;
-		data += n;
-		size -= static_cast<std::size_t>(n);
-	}
-	return true;
 }
 
 #else
@@ -34,18 +35,39 @@ bool write_console(const char* data, std::size_t size)
 #include <csignal>
 #include <unistd.h>
 
+namespace {
+
+long read_some(char* data, std::size_t size)
+{
+	return read(0, data, size);
+}
+
+long write_some(const char* data, std::size_t size)
+{
+	return write(1, data, size);
+}
+
+bool interrupted()
+{
+	return errno == EINTR;
+}
+
+} // namespace
+
 void prepare_console()
 {
 	std::signal(SIGPIPE, SIG_IGN);
 }
 
+#endif
+
 std::size_t read_console(char* data, std::size_t size)
 {
 	for (;;) {
-		ssize_t n = read(0, data, size);
+		long n = read_some(data, size);
 		if (n >= 0)
 			return static_cast<std::size_t>(n);
-		if (errno != EINTR)
+		if (!interrupted())
 			return 0;
 	}
 }
@@ -53,8 +75,8 @@ std::size_t read_console(char* data, std::size_t size)
 bool write_console(const char* data, std::size_t size)
 {
 	while (size > 0) {
-		ssize_t n = write(1, data, size);
-		if (n < 0 && errno == EINTR)
+		long n = write_some(data, size);
+		if (n < 0 && interrupted())
 			continue;
 		if (n <= 0)
 			return false;
@@ -63,5 +85,3 @@ bool write_console(const char* data, std::size_t size)
 	}
 	return true;
 }
-
-#endif
