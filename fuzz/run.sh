@@ -14,9 +14,8 @@ cmake --build "$build" -j
 # The seeds: every session the tests type, each with a first byte that
 # hands the input over whole.
 seeds=$build/seeds
-corpus=$build/corpus
 rm -rf "$seeds"
-mkdir -p "$seeds/typed" "$corpus"
+mkdir -p "$seeds/typed" "$build/corpus"
 QUENMIRA_SAVE_INPUTS=$PWD/$seeds/typed "$tests" --gtest_filter='*Transcript*:Console.*' >/dev/null
 for f in "$seeds"/typed/*; do
 	{ printf '\377'; cat "$f"; } >"$seeds/$(basename "$f")"
@@ -24,14 +23,24 @@ done
 rm -rf "$seeds/typed"
 
 jobs=$(( $(nproc) > 4 ? 4 : $(nproc) ))
-log=$build/fuzz.log
-"$build/fuzz/dialogue_fuzz" "$corpus" "$seeds" \
-	-dict=fuzz/dialogue.dict -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
-	-max_total_time="$seconds" -print_final_stats=1 \
-	-jobs="$jobs" -workers="$jobs" -artifact_prefix="$build/" >"$log" 2>&1 || {
-	cat "$log" fuzz-*.log 2>/dev/null | tail -60
-	echo "the fuzzer found a fault; its input is in $build/"
+# Each job writes its log (fuzz-N.log), and any input that broke a property
+# (crash-*, timeout-*, oom-*, leak-*), into the folder it runs in.
+cd "$build"
+rm -f fuzz-*.log crash-* timeout-* oom-* leak-*
+fuzz/dialogue_fuzz corpus seeds -dict=../fuzz/dialogue.dict \
+	-max_len=20000 -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" \
+	-print_final_stats=1 -jobs="$jobs" -workers="$jobs" >fuzz.log 2>&1 || true
+found=$(find . -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \))
+if [ -n "$found" ]; then
+	tail -n 40 fuzz-*.log
+	echo "the fuzzer found a fault; the inputs are in $build/:" $found
 	exit 1
-}
-cat fuzz-*.log | grep -E '^(#[0-9]+.*(DONE|pulse)|stat::)' | tail -12
-rm -f fuzz-*.log
+fi
+awk -v jobs="$jobs" '
+	/DONE/ { for (i = 1; i <= NF; i++) if ($i == "cov:" && $(i + 1) > cov) cov = $(i + 1) }
+	/number_of_executed_units/ { runs += $2 }
+	/peak_rss_mb/ { if ($2 > rss) rss = $2 }
+	END {
+		if (runs == 0) { print "the fuzzer did not run"; exit 1 }
+		printf "fuzzing: %d runs in %d jobs, %d coverage edges, peak memory %d MB, no fault found\n", runs, jobs, cov, rss
+	}' fuzz-*.log

@@ -78,7 +78,7 @@ bool validated_dialogue(dialogue_state& s, const char* prompt, int count, const 
 	return true;
 }
 
-bool accepts_any(double, double)
+bool rejects_nothing(double, double)
 {
 	return false;
 }
@@ -86,13 +86,13 @@ bool accepts_any(double, double)
 template <typename Routine>
 bool plain_dialogue(dialogue_state& s, Routine routine)
 {
-	return validated_dialogue(s, "请输入两个数：", 2, "error,请重新输入两个数：", accepts_any,
+	return validated_dialogue(s, "请输入两个数：", 2, "error,请重新输入两个数：", rejects_nothing,
 		[&](double a, double b) { write_real_result("结果为：", routine(a, b)); });
 }
 
 bool swap_dialogue(dialogue_state& s)
 {
-	return validated_dialogue(s, "请输入两个数：", 2, "error,请重新输入两个数：", accepts_any,
+	return validated_dialogue(s, "请输入两个数：", 2, "error,请重新输入两个数：", rejects_nothing,
 		[](double a, double b) {
 			write_text("结果是：");
 			exchange(a, b);
