@@ -2,9 +2,19 @@
 
 #ifdef _WIN32
 
+#include <cstdlib>
 #include <io.h>
+#include <windows.h>
 
 namespace {
+
+constexpr UINT gbk_code_page = 936;
+UINT console_code_page = 0;
+
+void restore_code_page()
+{
+	SetConsoleOutputCP(console_code_page);
+}
 
 // Text mode, as a Windows console program: CR LF in becomes LF, LF out
 // becomes CR LF, and Ctrl+Z ends the input.
@@ -25,8 +35,15 @@ bool interrupted()
 
 } // namespace
 
+// A console shows the texts only in code page 936: switch to it while the
+// program runs, and back at the end.
 void prepare_console()
 {
+	if (!_isatty(1))
+		return;
+	console_code_page = GetConsoleOutputCP();
+	if (console_code_page != gbk_code_page && SetConsoleOutputCP(gbk_code_page))
+		std::atexit(restore_code_page);
 }
 
 #else
