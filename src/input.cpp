@@ -219,11 +219,8 @@ double read_positional(int base)
 {
 	significand s;
 	read_digits(s, base);
-	long long e = read_exponent(base == 16 ? 'p' : 'e');
-	if (base == 16)
-		e = add_saturated(e, 4 * s.shift);
-	else
-		e = add_saturated(e, s.shift);
+	// A hexadecimal digit is four binary places; the exponent counts in two.
+	long long e = add_saturated(read_exponent(base == 16 ? 'p' : 'e'), (base == 16 ? 4 : 1) * s.shift);
 	return convert(s, e, base);
 }
 

@@ -16,9 +16,6 @@ TEST_P(Transcript, MatchesWholeOutput)
 	EXPECT_EQ(r.status, t.status);
 }
 
-const std::string two = "请输入两个数：\n";
-const std::string two_again = "error,请重新输入两个数：\n";
-const std::string invalid = "error，请重新选择一项功能：\n";
 
 INSTANTIATE_TEST_SUITE_P(MenuLoop, Transcript, testing::Values(
 	transcript{"QuitAtOnce", "0\n", C, 0},
@@ -42,20 +39,17 @@ INSTANTIATE_TEST_SUITE_P(RealOperations, Transcript, testing::Values(
 		two + "结果为：100000000000000001097906362944045541740492309677311846336810682903157585404911491537163328978494688899061249669721172515611590283743140088328307009198146046031271664502933027185697489699588559043338384466165001178426897626212945177628091195786707458122783970171784415105291802893207873272974885715430223118336.000000\n"),
 	once("Swap", "13\n1 2", two + "结果是：2.000000 1.000000\n"),
 	once("DivisionRejectsBothZeros", "4\n1 0\n1 -0\n7 2",
-		"请输入两个数（第二个数请不要输入0）：\nerror,请重新输入两个数：\nerror,请重新输入两个数：\n结果为：3.500000\n"),
-	once("QuotientZeroHasNoSign", "4\n0 -5", "请输入两个数（第二个数请不要输入0）：\n结果为：0.000000\n"),
-	once("DivisionByNaNPasses", "4\n1 nan", "请输入两个数（第二个数请不要输入0）：\n结果为：nan\n"),
+		division_prompt + two_again + two_again + "结果为：3.500000\n"),
+	once("QuotientZeroHasNoSign", "4\n0 -5", division_prompt + "结果为：0.000000\n"),
+	once("DivisionByNaNPasses", "4\n1 nan", division_prompt + "结果为：nan\n"),
 	once("BallRejectsNegativeRadius", "8\n-1\n1",
-		"请输入球的半径：\nerror,请重新输入一个正数：\n结果为：4.188790\n"),
-	once("BallOfZero", "8\n0", "请输入球的半径：\n结果为：0.000000\n"),
-	once("BallOfTwo", "8\n2", "请输入球的半径：\n结果为：33.510322\n"),
-	once("BallKeepsItsOrderOfOperations", "8\n298", "请输入球的半径：\n结果为：110850434.953063\n"),
-	once("BallOfNaNPasses", "8\nnan", "请输入球的半径：\n结果为：nan\n")
+		ball_prompt + ball_again + "结果为：4.188790\n"),
+	once("BallOfZero", "8\n0", ball_prompt + "结果为：0.000000\n"),
+	once("BallOfTwo", "8\n2", ball_prompt + "结果为：33.510322\n"),
+	once("BallKeepsItsOrderOfOperations", "8\n298", ball_prompt + "结果为：110850434.953063\n"),
+	once("BallOfNaNPasses", "8\nnan", ball_prompt + "结果为：nan\n")
 ), name_of);
 
-const std::string power_prompt = "请输入两个数（第一个数为底数，第二个数为幂，请保证幂为正整数）：\n";
-const std::string power_again =
-	"error,请重新输入两个数（第一个数为底数，第二个数为幂，请保证幂为正整数）：\n";
 
 INSTANTIATE_TEST_SUITE_P(Power, Transcript, testing::Values(
 	once("PowerOfTwo", "10\n2 10", power_prompt + "结果为：1024.000000\n"),
@@ -65,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Power, Transcript, testing::Values(
 	once("NegativeBase", "10\n-2 3", power_prompt + "结果为：-8.000000\n"),
 	once("ExtendedProduct", "10\n3 36", power_prompt + "结果为：150094635296999136.000000\n"),
 	once("ExponentRejected", "10\n2 -1\n2 1.5\n2 3000000000\n2 inf\n2 nan\n2 3",
-		power_prompt + power_again + power_again + power_again + power_again + power_again +
+		power_prompt + times(5, power_again) +
 		"结果为：8.000000\n"),
 	once("LargestExponentOverflows", "10\n2 2147483647", power_prompt + "结果为：inf\n"),
 	once("LargestExponentOfMinusOne", "10\n-1 2147483647", power_prompt + "结果为：-1.000000\n")
@@ -89,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
 	once("OverflowAndUnderflow", "13\n1e400 -1e-400", two + "结果是：-0.000000 inf\n"),
 	// 2e-324 rounds to 0 and is rejected, 2.5e-324 to the smallest subnormal.
 	once("SmallestSubnormal", "4\n4e-324 2e-324\n4e-324 2.5e-324",
-		"请输入两个数（第二个数请不要输入0）：\nerror,请重新输入两个数：\n结果为：1.000000\n"),
+		division_prompt + two_again + "结果为：1.000000\n"),
 	once("ManyDigits", "13\n0." + std::string(5000, '3') + " 1" + std::string(20000, '0') + "e-20000",
 		two + "结果是：1.000000 0.333333\n"),
 	once("HugeExponent", "13\n1e99999999999999999999 1e-99999999999999999999",
@@ -119,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(NotANumber, Transcript, testing::Values(
 	once("Multiplication", "3\n.\n2 2", two + two_again + "结果为：4.000000\n"),
 	once("Swap", "13\n-\n1 2", two + two_again + "结果是：2.000000 1.000000\n"),
 	once("Division", "4\n1 zero\n1 2",
-		"请输入两个数（第二个数请不要输入0）：\nerror,请重新输入两个数：\n结果为：0.500000\n"),
-	once("Ball", "8\nr\n0", "请输入球的半径：\nerror,请重新输入一个正数：\n结果为：0.000000\n"),
+		division_prompt + two_again + "结果为：0.500000\n"),
+	once("Ball", "8\nr\n0", ball_prompt + ball_again + "结果为：0.000000\n"),
 	once("Power", "10\n2 n\n2 2", power_prompt + power_again + "结果为：4.000000\n"),
 	transcript{"BinaryGarbage", "\x01\xff\xfe\x80 1\n1\n1\n1 1\n0\n",
 		C + invalid + G + C + two + "结果为：2.000000\n" + G, 0}
@@ -139,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(EndOfInput, Transcript, testing::Values(
 	transcript{"NoInputAtAll", "", C, 0},
 	transcript{"AtContinueQuestion", "1\n1 2", C + two + "结果为：3.000000\n" + G, 0},
 	transcript{"AfterNotANumberAtContinue", "1\n1 2\nx", C + two + "结果为：3.000000\n" + G + G, 0},
-	transcript{"BeforeOperands", "4\n", C + "请输入两个数（第二个数请不要输入0）：\n", 1},
+	transcript{"BeforeOperands", "4\n", C + division_prompt, 1},
 	transcript{"BetweenOperands", "1\n1", C + two, 1},
-	transcript{"AfterRejectedOperands", "8\n-1", C + "请输入球的半径：\nerror,请重新输入一个正数：\n", 1},
+	transcript{"AfterRejectedOperands", "8\n-1", C + ball_prompt + ball_again, 1},
 	transcript{"AfterNotANumber", "10\nx", C + power_prompt + power_again, 1},
 	// The operands of an earlier dialogue are never used again.
 	transcript{"NoOperandsFromEarlierDialogue", "1\n1 2\n1\n1\nx",
@@ -201,15 +195,15 @@ TEST(Console, AnswersPromptByPrompt)
 	send(p, "8\n");
 	ASSERT_TRUE(wait_for(p, C, 10s));
 	send(p, "8\n");
-	ASSERT_TRUE(wait_for(p, "请输入球的半径：\n", 10s));
+	ASSERT_TRUE(wait_for(p, ball_prompt, 10s));
 	send(p, "-1\n");
-	ASSERT_TRUE(wait_for(p, "error,请重新输入一个正数：\n", 10s));
+	ASSERT_TRUE(wait_for(p, ball_again, 10s));
 	send(p, "1\n");
 	ASSERT_TRUE(wait_for(p, "结果为：4.188790\n" + G, 10s));
 	send(p, "0\n");
 	EXPECT_EQ(finish_program(p), 0);
 	EXPECT_EQ(output_text(p.raw), banner + C + two + "结果为：3.000000\n" + G + C +
-		"请输入球的半径：\nerror,请重新输入一个正数：\n结果为：4.188790\n" + G);
+		ball_prompt + ball_again + "结果为：4.188790\n" + G);
 }
 
 } // namespace

@@ -13,10 +13,6 @@
 
 namespace {
 
-const std::string enter = "请输入：\n";
-const std::string sorted = "以升序排列输入的结果是：";
-const std::string list_again = "error,请重新输入：\n";
-const std::string too_many = "error,最多只能输入100000个数，请重新输入：\n";
 
 // The values as the program writes them, each "%lf ", then a newline.
 std::string written(const std::vector<double>& values)
@@ -42,19 +38,13 @@ std::string typed(const std::vector<double>& values, char separator = ' ')
 	return text;
 }
 
-std::vector<double> counting_down(int n)
+// The whole numbers from `first` to `last`, one step at a time.
+std::vector<double> counting(int first, int last)
 {
 	std::vector<double> values;
-	for (int i = n; i > 0; i--)
+	for (int i = first; i != last; i += first < last ? 1 : -1)
 		values.push_back(i);
-	return values;
-}
-
-std::vector<double> counting_up(int n)
-{
-	std::vector<double> values;
-	for (int i = 1; i <= n; i++)
-		values.push_back(i);
+	values.push_back(last);
 	return values;
 }
 
@@ -78,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(List, Transcript, testing::Values(
 	transcript{"EndAfterSeparator", "14\n3 1 ", C + enter + sorted + "1.000000 3.000000 \n" + G, 0},
 	transcript{"EndBeforeAnyValue", "14\n \n", C + enter, 1},
 	transcript{"EndAfterRejectedList", "14\n1 x\n", C + enter + list_again, 1},
-	once("FullList", "14\n" + typed(counting_down(100000)), enter + written(counting_up(100000))),
-	once("OneTooMany", "14\n" + typed(counting_down(100001)) + "5 4", enter + too_many + sorted + "4.000000 5.000000 \n")
+	once("FullList", "14\n" + typed(counting(100000, 1)), enter + written(counting(1, 100000))),
+	once("OneTooMany", "14\n" + typed(counting(100001, 1)) + "5 4", enter + too_many + sorted + "4.000000 5.000000 \n")
 ), name_of);
 
 // Many random lists in one session, each compared with the arrangement of

@@ -86,8 +86,8 @@ private:
 
 	void real_pair(session& s, double (*compute)(double, double))
 	{
-		ask(s, "请输入两个数：\n");
-		reject(s, {"x 1", "1 ?", "+"}, "error,请重新输入两个数：\n");
+		ask(s, two);
+		reject(s, {"x 1", "1 ?", "+"}, two_again);
 		double a = number(1000);
 		double b = number(1000);
 		answer(s, typed(a) + " " + typed(b), "结果为：" + real(compute(a, b)) + "\n");
@@ -103,35 +103,35 @@ private:
 		case 3:
 			return real_pair(s, [](double a, double b) { return a * b == 0 ? 0.0 : a * b; });
 		case 4: {
-			ask(s, "请输入两个数（第二个数请不要输入0）：\n");
-			reject(s, {"1 0", "5 -0", "z 2"}, "error,请重新输入两个数：\n");
+			ask(s, division_prompt);
+			reject(s, {"1 0", "5 -0", "z 2"}, two_again);
 			double a = number(1000);
 			double b = pick(1, 100) * (chance(50) ? 1 : -1);
 			double q = a / b;
 			return answer(s, typed(a) + " " + typed(b), "结果为：" + real(q == 0 ? 0.0 : q) + "\n");
 		}
 		case 5: {
-			ask(s, "请输入两个整数（第二个数请不要输入0）：\n");
-			reject(s, {"7.5 2", "7 0", "3000000000 1", "nan 1"}, "error,请重新输入两个整数：\n");
+			ask(s, remainder_prompt);
+			reject(s, {"7.5 2", "7 0", "3000000000 1", "nan 1"}, remainder_again);
 			int a = pick(-1000, 1000);
 			int b = pick(1, 50) * (chance(50) ? 1 : -1);
 			return answer(s, std::to_string(a) + " " + std::to_string(b), "结果为：" + std::to_string(a % b) + "\n");
 		}
 		case 6: {
-			ask(s, "请输入一个正整数：\n");
-			reject(s, {"-1", "2.5", "inf"}, "error,请重新输入一个正整数：\n");
+			ask(s, one_prompt);
+			reject(s, {"-1", "2.5", "inf"}, one_again);
 			int a = pick(0, 70);
 			return answer(s, std::to_string(a), "结果为：" + std::to_string(literal_factorial(a)) + "\n");
 		}
 		case 7: {
-			ask(s, "请输入一个大于1的正整数：\n");
-			reject(s, {"1", "0", "-5", "2.5"}, "error,请重新输入一个大于1的正整数：\n");
+			ask(s, prime_prompt);
+			reject(s, {"1", "0", "-5", "2.5"}, prime_again);
 			int a = pick(2, 5000);
 			return answer(s, std::to_string(a), std::string("结果为：") + (literal_prime(a) ? "Yes" : "No") + "\n");
 		}
 		case 8: {
-			ask(s, "请输入球的半径：\n");
-			reject(s, {"-1", "-0.5", "r"}, "error,请重新输入一个正数：\n");
+			ask(s, ball_prompt);
+			reject(s, {"-1", "-0.5", "r"}, ball_again);
 			double a = pick(0, 400) / 4.0;
 			double c = 4 * a;
 			c = c * a;
@@ -141,8 +141,8 @@ private:
 			return answer(s, typed(a), "结果为：" + real(c) + "\n");
 		}
 		case 9: {
-			ask(s, "请输入一个正整数\n");
-			reject(s, {"0", "-3", "1.5"}, "error,请重新输入一个正整数：\n");
+			ask(s, fibonacci_prompt);
+			reject(s, {"0", "-3", "1.5"}, one_again);
 			int a = pick(1, 92);
 			std::uint64_t f = 1, g = 1;
 			for (int i = 2; i < a; i++) {
@@ -150,35 +150,35 @@ private:
 				f = g;
 				g = h;
 			}
-			return answer(s, std::to_string(a), "本功能运算量较大，请耐心等待结果\n结果为：" + std::to_string(g) + "\n");
+			return answer(s, std::to_string(a), waiting_line + "结果为：" + std::to_string(g) + "\n");
 		}
 		case 10: {
-			ask(s, "请输入两个数（第一个数为底数，第二个数为幂，请保证幂为正整数）：\n");
+			ask(s, power_prompt);
 			reject(s, {"2 -1", "2 1.5", "2 x"},
-				"error,请重新输入两个数（第一个数为底数，第二个数为幂，请保证幂为正整数）：\n");
+				power_again);
 			double a = pick(-12, 12) / 4.0;
 			int b = pick(0, 30);
 			return answer(s, typed(a) + " " + std::to_string(b), "结果为：" + real(literal_power(a, b)) + "\n");
 		}
 		case 11:
 		case 12: {
-			ask(s, "请输入两个正整数：\n");
-			reject(s, {"-1 5", "4 6.5", "nan 2"}, "error,请重新输入两个正整数：\n");
+			ask(s, pair_prompt);
+			reject(s, {"-1 5", "4 6.5", "nan 2"}, pair_again);
 			int a = pick(0, 60);
 			int b = pick(0, 60);
 			std::int64_t r = choice == 11 ? literal_common_divisor(a, b) : literal_common_multiple(a, b);
 			return answer(s, std::to_string(a) + " " + std::to_string(b), "结果是：" + std::to_string(r) + "\n");
 		}
 		case 13: {
-			ask(s, "请输入两个数：\n");
-			reject(s, {"x 1", "."}, "error,请重新输入两个数：\n");
+			ask(s, two);
+			reject(s, {"x 1", "."}, two_again);
 			double a = number(1000);
 			double b = number(1000);
 			return answer(s, typed(a) + " " + typed(b), "结果是：" + real(b) + " " + real(a) + "\n");
 		}
 		case 14: {
-			ask(s, "请输入：\n");
-			reject(s, {"1 x 2", "?"}, "error,请重新输入：\n");
+			ask(s, enter);
+			reject(s, {"1 x 2", "?"}, list_again);
 			std::vector<double> values(static_cast<std::size_t>(pick(1, 6)));
 			std::string line;
 			for (double& x : values) {
@@ -188,13 +188,13 @@ private:
 				line += typed(x);
 			}
 			literal_sort(values.data(), static_cast<int>(values.size()) - 1);
-			std::string sorted = "以升序排列输入的结果是：";
+			std::string written = sorted;
 			for (double x : values)
-				sorted += real(x) + " ";
-			return answer(s, line, sorted + "\n");
+				written += real(x) + " ";
+			return answer(s, line, written + "\n");
 		}
 		default:
-			s.output += "error，请重新选择一项功能：\n";
+			s.output += invalid;
 		}
 	}
 

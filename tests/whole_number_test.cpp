@@ -12,24 +12,7 @@
 
 namespace {
 
-const std::string remainder_prompt = "请输入两个整数（第二个数请不要输入0）：\n";
-const std::string remainder_again = "error,请重新输入两个整数：\n";
-const std::string one_prompt = "请输入一个正整数：\n";
-const std::string one_again = "error,请重新输入一个正整数：\n";
-const std::string prime_prompt = "请输入一个大于1的正整数：\n";
-const std::string prime_again = "error,请重新输入一个大于1的正整数：\n";
-const std::string fibonacci_prompt = "请输入一个正整数\n";
-const std::string wait = "本功能运算量较大，请耐心等待结果\n";
-const std::string pair_prompt = "请输入两个正整数：\n";
-const std::string pair_again = "error,请重新输入两个正整数：\n";
 
-std::string times(int n, const std::string& text)
-{
-	std::string s;
-	for (int i = 0; i < n; i++)
-		s += text;
-	return s;
-}
 
 INSTANTIATE_TEST_SUITE_P(Remainder, Transcript, testing::Values(
 	once("Positive", "5\n7 3", remainder_prompt + "结果为：1\n"),
@@ -63,16 +46,16 @@ INSTANTIATE_TEST_SUITE_P(Prime, Transcript, testing::Values(
 ), name_of);
 
 INSTANTIATE_TEST_SUITE_P(Fibonacci, Transcript, testing::Values(
-	once("First", "9\n1", fibonacci_prompt + wait + "结果为：1\n"),
-	once("Tenth", "9\n10", fibonacci_prompt + wait + "结果为：55\n"),
-	once("Fiftieth", "9\n50", fibonacci_prompt + wait + "结果为：12586269025\n"),
-	once("LastExact", "9\n92", fibonacci_prompt + wait + "结果为：7540113804746346429\n"),
-	once("FirstWrapped", "9\n93", fibonacci_prompt + wait + "结果为：-6246583658587674878\n"),
+	once("First", "9\n1", fibonacci_prompt + waiting_line + "结果为：1\n"),
+	once("Tenth", "9\n10", fibonacci_prompt + waiting_line + "结果为：55\n"),
+	once("Fiftieth", "9\n50", fibonacci_prompt + waiting_line + "结果为：12586269025\n"),
+	once("LastExact", "9\n92", fibonacci_prompt + waiting_line + "结果为：7540113804746346429\n"),
+	once("FirstWrapped", "9\n93", fibonacci_prompt + waiting_line + "结果为：-6246583658587674878\n"),
 	// Worked out with a matrix power modulo 2^64 in Python.
-	once("OfLargestInt", "9\n2147483647", fibonacci_prompt + wait + "结果为：6798988702295324957\n"),
+	once("OfLargestInt", "9\n2147483647", fibonacci_prompt + waiting_line + "结果为：6798988702295324957\n"),
 	// The waiting line comes only once the operand has passed.
 	once("Rejections", "9\n0\n-1\n1.5\n3000000000\nnan\ninf\nn\n2",
-		fibonacci_prompt + times(7, one_again) + wait + "结果为：1\n")
+		fibonacci_prompt + times(7, one_again) + waiting_line + "结果为：1\n")
 ), name_of);
 
 INSTANTIATE_TEST_SUITE_P(CommonDivisor, Transcript, testing::Values(
