@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang and runs it on the transcripts' inputs.
-#   fuzz/run.sh SECONDS [TESTS]   TESTS: the built quenmira_tests that
-#                                 types the seed sessions (build/tests/quenmira_tests)
+#   fuzz/run.sh SECONDS [TESTS]   TESTS: the built quenmira_program_tests that
+#                                 types the seed sessions (build/tests/quenmira_program_tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-tests=${2:-build/tests/quenmira_tests}
+tests=${2:-build/tests/quenmira_program_tests}
 build=build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQUENMIRA_FUZZ=ON >/dev/null

@@ -1,3 +1,4 @@
+#include "nan_rule.h"
 #include "output.h"
 #include "routines.h"
 
@@ -10,5 +11,5 @@ void ball(double a)
 	c = c * a;
 	c = c * pi;
 	c = c / 3;
-	write_real(c);
+	write_real(settle_nan(c, a, a));
 }

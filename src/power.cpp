@@ -1,54 +1,100 @@
+#include <cfloat>
+#include <cmath>
 #include <cstring>
-#include <limits>
 
+#include "extended.h"
 #include "routines.h"
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-	"power needs long double to be the x87 80-bit extended format "
-	"(64-bit significand); this compiler's long double is not");
 
 namespace {
 
+extended times(extended a, extended n)
+{
+	return extended_multiply(a, n);
+}
+
+#if LDBL_MANT_DIG == 64
+
+// Where long double is the x87 format, the product is formed in the x87's
+// own registers.
+long double times(double a, long double n)
+{
+	return a * n;
+}
+
 // An extended value occupies the first 10 bytes of a long double; the rest
 // is padding.
-constexpr std::size_t extended_bytes = 10;
-
 bool same_bits(long double x, long double y)
 {
 	unsigned char p[sizeof x];
 	unsigned char q[sizeof y];
 	std::memcpy(p, &x, sizeof x);
 	std::memcpy(q, &y, sizeof y);
-	return std::memcmp(p, q, extended_bytes) == 0;
+	return std::memcmp(p, q, 10) == 0;
 }
 
-// Once two more multiplications give back the same product, the remaining
-// ones only alternate between two values (0, infinity, NaN, +-1, a
-// subnormal the rounding holds in place).
-bool returns_in_two_steps(double a, long double n)
+double to_double(long double x)
 {
-	long double m = a * n;
-	return same_bits(a * m, n);
+	return static_cast<double>(x);
 }
+
+#endif
+
+// Multiplies b times, in runs of 4096. Once two more multiplications give
+// back the same product, the remaining ones only alternate between two
+// values (0, infinity, +-1, a subnormal the rounding holds in place), and
+// the parity of what is left decides.
+template <typename Number, typename Base>
+double repeated_product(Base a, Number one, int b)
+{
+	Number n = one;
+	int left = b;
+	while (left > 0) {
+		int run = left < 4096 ? left : 4096;
+		for (int i = 0; i < run; i++)
+			n = times(a, n);
+		left -= run;
+		if (left >= 2 && same_bits(times(a, times(a, n)), n)) {
+			if (left % 2 == 1)
+				n = times(a, n);
+			left = 0;
+		}
+	}
+	return to_double(n);
+}
+
+#if LDBL_MANT_DIG == 64
+
+double extended_power(double a, int b)
+{
+	return repeated_product(a, 1.0L, b);
+}
+
+#else
+
+double extended_power(double a, int b)
+{
+	return power_in_software(a, b);
+}
+
+#endif
 
 } // namespace
+
+double power_in_software(double a, int b)
+{
+	if (b == 0)
+		return 1;
+	if (std::isnan(a))
+		return a;
+	return repeated_product(to_extended(a), to_extended(1), b);
+}
 
 double power(double a, int b)
 {
 	if (b == 0)
 		return 1;
-	long double n = 1;
-	int left = b;
-	while (left > 0) {
-		int run = left < 4096 ? left : 4096;
-		for (int i = 0; i < run; i++)
-			n = a * n;
-		left -= run;
-		if (left >= 2 && returns_in_two_steps(a, n)) {
-			if (left % 2 == 1)
-				n = a * n;
-			left = 0;
-		}
-	}
-	return static_cast<double>(n);
+	// Whatever the processor does with NaNs: the base's own, sign and all.
+	if (std::isnan(a))
+		return a;
+	return extended_power(a, b);
 }

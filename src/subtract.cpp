@@ -1,6 +1,7 @@
+#include "nan_rule.h"
 #include "routines.h"
 
 double subtract(double a, double b)
 {
-	return a - b;
+	return settle_nan(a - b, a, b);
 }

@@ -4,7 +4,8 @@
 # UTF-8 terminal), MinGW-w64 and Wine (the Windows program and its tests),
 # clang's fuzzer runtime, bc and dpkg-dev (benchmarks and packages).
 set -euo pipefail
-packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev luit bc dpkg-dev
+packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libedit-dev bc dpkg-dev
+	g++-aarch64-linux-gnu qemu-user lintian devscripts scdoc
 	g++-mingw-w64-x86-64 wine wine64)
 missing=()
 for p in "${packages[@]}"; do

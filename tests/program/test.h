@@ -15,6 +15,11 @@ struct program_result {
 	long peak_memory_kb; // the most resident memory seen while it ran
 };
 
+// Takes "--program=PATH" (the program under test, by default the one built
+// beside the tests) and "--emulator=WORD", once for each word of the
+// command that runs it; false for any other argument.
+bool take_program_argument(std::string_view argument);
+
 // Whether the program under test is the Windows one (run under an
 // emulator), which ends its lines with CR LF.
 bool testing_windows_program();

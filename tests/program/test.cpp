@@ -11,7 +11,6 @@
 #include <iconv.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,18 +27,6 @@ const std::string choose = "请选择功能：\n";
 const std::string go_on = "您是否继续使用本项目，是请按1，否请按0\n";
 
 namespace {
-
-// QUENMIRA_PROGRAM, when set, is the command that runs the program (for
-// example under an emulator); otherwise the program built beside the tests.
-std::vector<std::string> program_command()
-{
-	const char* command = std::getenv("QUENMIRA_PROGRAM");
-	std::istringstream words(command != nullptr ? command : QUENMIRA_PROGRAM_PATH);
-	std::vector<std::string> argv;
-	for (std::string word; words >> word;)
-		argv.push_back(word);
-	return argv;
-}
 
 void check(bool ok, const char* what)
 {
@@ -82,10 +69,36 @@ long peak_memory_kb(pid_t pid)
 
 } // namespace
 
+namespace {
+
+// The program under test, and the emulator that runs it with its own
+// arguments, if any: one word each, so that blanks in paths do no harm.
+std::string program = QUENMIRA_PROGRAM_PATH;
+std::vector<std::string> emulator;
+
+std::vector<std::string> program_command()
+{
+	std::vector<std::string> argv = emulator;
+	argv.push_back(program);
+	return argv;
+}
+
+} // namespace
+
+bool take_program_argument(std::string_view argument)
+{
+	if (argument.starts_with("--program="))
+		program = argument.substr(10);
+	else if (argument.starts_with("--emulator="))
+		emulator.emplace_back(argument.substr(11));
+	else
+		return false;
+	return true;
+}
+
 bool testing_windows_program()
 {
-	const char* command = std::getenv("QUENMIRA_PROGRAM");
-	return command != nullptr && std::string_view(command).ends_with(".exe");
+	return program.ends_with(".exe");
 }
 
 std::string decode_gbk(std::string_view bytes, bool* valid)
