@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "extended.h"
 #include "literal_routines.h"
 #include "output.h"
 #include "routines.h"
@@ -68,6 +69,8 @@ BENCHMARK_CAPTURE(timed, modulo_smallest_by_minus_one,
 // extended multiplication per step.
 BENCHMARK_CAPTURE(timed, power_2_2147483647, [] { return power(opaque(2.0), opaque(largest)); });
 BENCHMARK_CAPTURE(timed, power_near_one_1000000, [] { return power(opaque(1.0000001), opaque(1000000)); });
+BENCHMARK_CAPTURE(timed, power_in_software_near_one_1000000,
+	[] { return power_in_software(opaque(1.0000001), opaque(1000000)); });
 BENCHMARK_CAPTURE(timed, literal_power_near_one_1000000,
 	[] { return literal_power(opaque(1.0000001), opaque(1000000)); });
 

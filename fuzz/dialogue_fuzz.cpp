@@ -290,21 +290,34 @@ void check_output()
 	}
 }
 
+// Runs the whole dialogue on the input, handed over at most `size` bytes
+// per read; returns the exit status.
+int run_dialogue(const std::uint8_t* data, std::size_t size, std::size_t size_of_reads)
+{
+	chunk = size_of_reads;
+	input_data = data;
+	input_size = size;
+	input_read = 0;
+	output.clear();
+	reset_input();
+	reset_output();
+	return calculator_main();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
 	if (size == 0)
 		return 0;
-	chunk = data[0] < 128 ? data[0] + 1 : SIZE_MAX;
-	input_data = data + 1;
-	input_size = size - 1;
-	input_read = 0;
-	output.clear();
-	reset_input();
-	reset_output();
-	int status = calculator_main();
+	int status = run_dialogue(data + 1, size - 1, data[0] < 128 ? data[0] + 1 : SIZE_MAX);
 	require(status == 0 || status == 1, "exit status other than 0 and 1");
 	check_output();
+	// How the input arrives must not matter: the same again in one read.
+	if (data[0] < 128) {
+		std::string first_output = output;
+		require(run_dialogue(data + 1, size - 1, SIZE_MAX) == status, "the status depends on the reads");
+		require(output == first_output, "the output depends on the reads");
+	}
 	return 0;
 }

@@ -1,6 +1,8 @@
 // Whole sessions: typed input in, the complete console text out.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 #include "transcript.h"
@@ -26,6 +28,8 @@ INSTANTIATE_TEST_SUITE_P(MenuLoop, Transcript, testing::Values(
 	transcript{"ContinueZeroEnds", "13\n1 2\n0\n", C + two + "结果是：2.000000 1.000000\n" + G, 0},
 	transcript{"ChoiceAndOperandsOnOneLine", "1 4 5\n0\n", C + two + "结果为：9.000000\n" + G, 0},
 	transcript{"OperandsOverSeveralLines", "2\n\n  7\n\n 10\n0\n", C + two + "结果为：-3.000000\n" + G, 0},
+	// Tab, vertical tab, form feed and a lone CR separate like blanks.
+	transcript{"OtherWhiteSpace", "1\t\v\f2\r3\n0\n", C + two + "结果为：5.000000\n" + G, 0},
 	transcript{"CarriageReturnLineEnds", "1\r\n1 2\r\n0\r\n", C + two + "结果为：3.000000\n" + G, 0}
 ), name_of);
 
@@ -47,9 +51,29 @@ INSTANTIATE_TEST_SUITE_P(RealOperations, Transcript, testing::Values(
 	once("BallOfZero", "8\n0", ball_prompt + "结果为：0.000000\n"),
 	once("BallOfTwo", "8\n2", ball_prompt + "结果为：33.510322\n"),
 	once("BallKeepsItsOrderOfOperations", "8\n298", ball_prompt + "结果为：110850434.953063\n"),
-	once("BallOfNaNPasses", "8\nnan", ball_prompt + "结果为：nan\n")
+	once("BallOfNaNPasses", "8\nnan", ball_prompt + "结果为：nan\n"),
+	once("ProductUnderflowsFromNegative", "3\n-1e-200 1e-200", two + "结果为：0.000000\n"),
+	once("QuotientUnderflowsFromNegative", "4\n-1e-200 1e200", division_prompt + "结果为：0.000000\n")
 ), name_of);
 
+
+// A NaN made from numbers is negative; a NaN operand keeps its sign, the
+// first one in the routine's order when there are two.
+INSTANTIATE_TEST_SUITE_P(NaNRule, Transcript, testing::Values(
+	once("SubtractionOfInfinities", "2\ninf inf", two + "结果为：-nan\n"),
+	once("ZeroTimesInfinity", "3\n0 -inf", two + "结果为：-nan\n"),
+	once("InfinityByInfinity", "4\ninf inf", division_prompt + "结果为：-nan\n"),
+	once("AdditionFirstNaN", "1\nnan -nan", two + "结果为：nan\n"),
+	once("AdditionFirstNegativeNaN", "1\n-nan nan", two + "结果为：-nan\n"),
+	once("SubtractionSecondNaN", "2\n1 nan", two + "结果为：nan\n"),
+	once("MultiplicationFirstNaN", "3\nnan -nan", two + "结果为：nan\n"),
+	once("MultiplicationNegativeNaN", "3\n-nan 0", two + "结果为：-nan\n"),
+	once("DivisionFirstNaN", "4\n-nan nan", division_prompt + "结果为：-nan\n"),
+	once("DivisionNaNByNumber", "4\nnan -2", division_prompt + "结果为：nan\n"),
+	once("PowerOfNaN", "10\nnan 3", power_prompt + "结果为：nan\n"),
+	once("PowerOfNegativeNaN", "10\n-nan 2", power_prompt + "结果为：-nan\n"),
+	once("BallOfNegativeNaN", "8\n-nan", ball_prompt + "结果为：-nan\n")
+), name_of);
 
 INSTANTIATE_TEST_SUITE_P(Power, Transcript, testing::Values(
 	once("PowerOfTwo", "10\n2 10", power_prompt + "结果为：1024.000000\n"),
@@ -125,6 +149,10 @@ INSTANTIATE_TEST_SUITE_P(WholeNumberRange, Transcript, testing::Values(
 	transcript{"ChoiceFarBeyond64Bits", "-99999999999999999999999\n0\n", C + invalid + G, 0},
 	transcript{"AnswerBeyond32BitsGoesOn", "1\n1 2\n4294967296\n0\n",
 		C + two + "结果为：3.000000\n" + G + C, 0},
+	// 2^64 + 1 and 2^64 would wrap to 1 and to 0.
+	transcript{"ChoiceWrappingToOne", "18446744073709551617\n0\n", C + invalid + G, 0},
+	transcript{"AnswerWrappingToZeroGoesOn", "1\n1 2\n18446744073709551616\n0\n",
+		C + two + "结果为：3.000000\n" + G + C, 0},
 	transcript{"AnswerOfManyZerosEnds", "1\n1 2\n-0000000000000000000000000\n",
 		C + two + "结果为：3.000000\n" + G, 0}
 ), name_of);
@@ -179,6 +207,76 @@ TEST(Console, ClosedOutputEndsTheProgram)
 	p.output = -1;
 	int status = finish_program(p);
 	EXPECT_TRUE(status == 0 || status == 1) << status;
+}
+
+// A reader that stops reading while the input never ends ("yes 1 |
+// quenmira | head"): the program ends as soon as it has nobody to write to.
+TEST(Console, ClosedOutputWithEndlessInput)
+{
+	live_program p = start_program();
+	close(p.output);
+	p.output = -1;
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (write(p.input, "1\n", 2) == 2)
+		ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "still reading with its output closed";
+	int status = finish_program(p);
+	EXPECT_TRUE(status == 0 || status == 1) << status;
+}
+
+// The reader goes away in the middle of a long answer.
+TEST(Console, OutputClosedInLongAnswer)
+{
+	std::string list;
+	for (int i = 0; i < 100000; i++)
+		list += std::to_string(i) + (i + 1 < 100000 ? " " : "\n");
+	live_program p = start_program();
+	send(p, "14\n" + list);
+	char chunk[4096];
+	while (p.raw.find("0.000000 1.000000 2.000000 ") == std::string::npos) {
+		ssize_t n = read(p.output, chunk, sizeof chunk);
+		ASSERT_GT(n, 0);
+		p.raw.append(chunk, static_cast<std::size_t>(n));
+	}
+	close(p.output);
+	p.output = -1;
+	int status = finish_program(p);
+	EXPECT_TRUE(status == 0 || status == 1) << status;
+}
+
+TEST(Console, NoStandardInputAtAll)
+{
+	live_program p = start_program(true);
+	close(p.input);
+	p.input = -1;
+	EXPECT_EQ(finish_program(p), 0);
+	EXPECT_EQ(output_text(p.raw), banner + C);
+}
+
+// Typed a line at a time, and once within a number: what ends a line ends
+// the number, and a number whose exponent sign ends one read goes on in the
+// next.
+TEST(Console, TypedLineByLine)
+{
+	using namespace std::chrono_literals;
+	live_program p = start_program();
+	ASSERT_TRUE(wait_for(p, C, 10s));
+	send(p, "1\n");
+	ASSERT_TRUE(wait_for(p, two, 10s));
+	send(p, "5.\n");
+	std::this_thread::sleep_for(50ms);
+	send(p, "1e\n");
+	// The "e" is left for the continue question, which comes again.
+	ASSERT_TRUE(wait_for(p, "结果为：6.000000\n" + G + G, 10s));
+	send(p, "1\n");
+	ASSERT_TRUE(wait_for(p, C, 10s));
+	send(p, "13\n");
+	ASSERT_TRUE(wait_for(p, two, 10s));
+	send(p, "2.5e+");
+	std::this_thread::sleep_for(50ms);
+	send(p, "1 7\n");
+	ASSERT_TRUE(wait_for(p, "结果是：7.000000 25.000000\n" + G, 10s));
+	send(p, "0\n");
+	EXPECT_EQ(finish_program(p), 0);
 }
 
 // Each prompt must reach the pipe before the program waits for its answer.

@@ -1,6 +1,7 @@
 // Choice 14: entering a list of numbers and seeing it sorted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -48,6 +49,22 @@ std::vector<double> counting(int first, int last)
 	return values;
 }
 
+// n values that alternate between the largest and the smallest double.
+std::vector<double> extremes(int n)
+{
+	std::vector<double> values;
+	for (int i = 0; i < n; i++)
+		values.push_back(i % 2 == 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max());
+	return values;
+}
+
+std::vector<double> sorted_extremes(int n)
+{
+	std::vector<double> values = extremes(n);
+	std::sort(values.begin(), values.end());
+	return values;
+}
+
 INSTANTIATE_TEST_SUITE_P(List, Transcript, testing::Values(
 	once("ThreeValues", "14\n3 1 2", enter + sorted + "1.000000 2.000000 3.000000 \n"),
 	once("OneValue", "14\n5", enter + sorted + "5.000000 \n"),
@@ -59,6 +76,9 @@ INSTANTIATE_TEST_SUITE_P(List, Transcript, testing::Values(
 	once("Negatives", "14\n-1 2.5 -3.25", enter + sorted + "-3.250000 -1.000000 2.500000 \n"),
 	once("Duplicates", "14\n2 2 1", enter + sorted + "1.000000 2.000000 2.000000 \n"),
 	once("ZerosKeepTheirOrder", "14\n0 -0 1 -0 0 -1", enter + sorted + "-1.000000 0.000000 -0.000000 -0.000000 0.000000 1.000000 \n"),
+	// Reversed, these zeros would read differently.
+	once("UnevenZerosKeepTheirOrder", "14\n0 -0 -0 1 -1", enter + sorted + "-1.000000 0.000000 -0.000000 -0.000000 1.000000 \n"),
+	once("Tabs", "14\n3\t1\t2", enter + sorted + "1.000000 2.000000 3.000000 \n"),
 	once("NaNStaysAndSplits", "14\n3 nan 2 1", enter + sorted + "3.000000 nan 1.000000 2.000000 \n"),
 	once("Infinities", "14\ninf -inf 0", enter + sorted + "-inf 0.000000 inf \n"),
 	once("CarriageReturnEndsList", "14\r\n3 1 2\r\n", enter + sorted + "1.000000 2.000000 3.000000 \n"),
@@ -69,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P(List, Transcript, testing::Values(
 	transcript{"EndBeforeAnyValue", "14\n \n", C + enter, 1},
 	transcript{"EndAfterRejectedList", "14\n1 x\n", C + enter + list_again, 1},
 	once("FullList", "14\n" + typed(counting(100000, 1)), enter + written(counting(1, 100000))),
-	once("OneTooMany", "14\n" + typed(counting(100001, 1)) + "5 4", enter + too_many + sorted + "4.000000 5.000000 \n")
+	once("OneTooMany", "14\n" + typed(counting(100001, 1)) + "5 4", enter + too_many + sorted + "4.000000 5.000000 \n"),
+	once("ManyTooMany", "14\n" + typed(counting(100500, 1)) + "5 4", enter + too_many + sorted + "4.000000 5.000000 \n"),
+	// About 620 KB of the longest "%lf" texts: many fills of the output buffer.
+	once("LongestTextsFillTheOutput", "14\n" + typed(extremes(2000)), enter + written(sorted_extremes(2000)))
 ), name_of);
 
 // Many random lists in one session, each compared with the arrangement of

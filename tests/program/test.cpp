@@ -135,7 +135,7 @@ std::string output_text(std::string_view raw, bool* valid)
 	return decode_gbk(without_carriage_returns(raw), valid);
 }
 
-live_program start_program()
+live_program start_program(bool input_closed)
 {
 	std::signal(SIGPIPE, SIG_IGN);
 	int to_child[2];
@@ -143,7 +143,10 @@ live_program start_program()
 	check(pipe(to_child) == 0 && pipe(from_child) == 0, "pipe");
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+	if (input_closed)
+		posix_spawn_file_actions_addclose(&actions, 0);
+	else
+		posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
 	posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
 	for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
 		posix_spawn_file_actions_addclose(&actions, fd);

@@ -42,7 +42,9 @@ struct live_program {
 	std::string raw;
 };
 
-live_program start_program();
+// Starts the program; with `input_closed` its standard input is not open
+// at all, as after "<&-" in a shell.
+live_program start_program(bool input_closed = false);
 // Reads the program's output until its decoded text ends with `text`;
 // false when that has not appeared within the time-out.
 bool wait_for(live_program& p, std::string_view text, std::chrono::milliseconds timeout);

@@ -2,6 +2,7 @@
 // the program checked against trial division.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <sstream>
 
@@ -105,6 +106,68 @@ TEST(WholeRoutines, PrimeMatchesTrialDivision)
 		k++;
 	}
 	EXPECT_EQ(k, values.size());
+}
+
+// Products p * (1 + m(p - 1)) of two primes include strong pseudoprimes to
+// any two of the witnesses 2, 7 and 61: a verdict that used only two of them
+// would call these prime.
+std::vector<int> strong_pseudoprimes_to_two_witnesses()
+{
+	auto power_modulo = [](std::uint64_t x, std::uint64_t e, std::uint64_t m) {
+		std::uint64_t r = 1;
+		for (x %= m; e != 0; e >>= 1) {
+			if (e & 1)
+				r = r * x % m;
+			x = x * x % m;
+		}
+		return r;
+	};
+	auto strong_probable_prime = [&](std::uint64_t w, std::uint64_t n) {
+		std::uint64_t d = n - 1;
+		int s = 0;
+		for (; d % 2 == 0; d /= 2)
+			s++;
+		std::uint64_t x = power_modulo(w, d, n);
+		if (x == 1 || x == n - 1)
+			return true;
+		for (int i = 1; i < s; i++) {
+			x = x * x % n;
+			if (x == n - 1)
+				return true;
+		}
+		return false;
+	};
+	const std::uint64_t pairs[3][2] = {{2, 7}, {2, 61}, {7, 61}};
+	std::vector<int> found[3];
+	for (std::uint64_t m = 2; m <= 12; m++)
+		for (std::uint64_t p = 3; p * (1 + m * (p - 1)) < 2147483648u; p += 2) {
+			std::uint64_t q = 1 + m * (p - 1);
+			if (!literal_prime(static_cast<int>(p)) || !literal_prime(static_cast<int>(q)))
+				continue;
+			for (int k = 0; k < 3; k++)
+				if (found[k].size() < 5 && strong_probable_prime(pairs[k][0], p * q) &&
+				    strong_probable_prime(pairs[k][1], p * q))
+					found[k].push_back(static_cast<int>(p * q));
+		}
+	std::vector<int> all;
+	for (const std::vector<int>& f : found) {
+		EXPECT_FALSE(f.empty()) << "no strong pseudoprime found for a pair of witnesses";
+		all.insert(all.end(), f.begin(), f.end());
+	}
+	return all;
+}
+
+TEST(WholeRoutines, PrimeNeedsAllThreeWitnesses)
+{
+	std::vector<int> values = strong_pseudoprimes_to_two_witnesses();
+	std::string input;
+	std::string expected;
+	for (int a : values) {
+		input += "7\n" + std::to_string(a) + "\n1\n";
+		expected += C + prime_prompt + "结果为：No\n" + G;
+	}
+	program_result r = run_program(input + "0\n");
+	EXPECT_EQ(r.output, banner + expected + C);
 }
 
 } // namespace
