@@ -16,6 +16,52 @@ std::size_t head = 0;
 std::size_t tail = 0;
 bool ended = false;
 
+// A first byte of a two-byte character that ended the last read, kept back
+// until its second byte comes; -1 when there is none.
+int held = -1;
+
+bool is_lead_byte(int c)
+{
+	return c >= 0x81 && c <= 0xfe;
+}
+
+bool is_trail_byte(int c)
+{
+	return c >= 0x40 && c <= 0xfe && c != 0x7f;
+}
+
+// An input method's full-width forms of the ASCII characters (A3A1 to A3FE)
+// become those characters, and its ideographic space (A1A1) a blank, as
+// Unicode's compatibility normalisation folds them. Works in place on the
+// bytes from `first` to the end of the buffer, and returns the new end.
+std::size_t fold_input_method_forms(std::size_t first)
+{
+	std::size_t out = first;
+	std::size_t i = first;
+	while (i < tail) {
+		int c = static_cast<unsigned char>(buffer[i]);
+		int d = i + 1 < tail ? static_cast<unsigned char>(buffer[i + 1]) : -1;
+		if (is_lead_byte(c) && d == -1) {
+			held = c;
+			break;
+		}
+		if (!is_lead_byte(c) || !is_trail_byte(d)) {
+			buffer[out++] = buffer[i++];
+			continue;
+		}
+		if (c == 0xa3 && d >= 0xa1) {
+			buffer[out++] = static_cast<char>(d - 0x80);
+		} else if (c == 0xa1 && d == 0xa1) {
+			buffer[out++] = ' ';
+		} else {
+			buffer[out++] = buffer[i];
+			buffer[out++] = buffer[i + 1];
+		}
+		i += 2;
+	}
+	return out;
+}
+
 // Brings more input behind what is buffered; false when no more can come.
 bool fill()
 {
@@ -26,16 +72,24 @@ bool fill()
 		tail -= head;
 		head = 0;
 	}
-	if (tail == capacity)
-		return false;
-	// The program may now wait: everything it wrote must have been seen.
-	flush_output();
-	std::size_t n = output_lost() ? 0 : read_console(buffer + tail, capacity - tail);
-	if (n == 0) {
-		ended = true;
-		return false;
+	std::size_t first = tail;
+	while (tail == first) {
+		if (tail == capacity)
+			return false;
+		if (held >= 0) {
+			buffer[tail++] = static_cast<char>(held);
+			held = -1;
+		}
+		// The program may now wait: everything it wrote must have been seen.
+		flush_output();
+		std::size_t n = output_lost() ? 0 : read_console(buffer + tail, capacity - tail);
+		if (n == 0) {
+			ended = true;
+			return tail > first;
+		}
+		tail += n;
+		tail = fold_input_method_forms(first);
 	}
-	tail += n;
 	return true;
 }
 
@@ -306,7 +360,8 @@ int read_separator()
 	int c = peek();
 	if (c == -1)
 		return -1;
-	skip();
+	// A two-byte character such as "、" is one separator.
+	skip(is_lead_byte(c) && is_trail_byte(peek(1)) ? 2 : 1);
 	if (c == '\r' && peek() == '\n') {
 		skip();
 		return '\n';
@@ -332,5 +387,6 @@ void reset_input()
 {
 	head = 0;
 	tail = 0;
+	held = -1;
 	ended = false;
 }

@@ -1,6 +1,8 @@
 // Reading the operands and answers from standard input. The reads give the
 // same result on every platform; none of them depends on the C library's
-// scanf or locale.
+// scanf or locale. The input is GBK; an input method's full-width forms of
+// the ASCII characters read as those characters (１２ as 12, ， as a comma),
+// and its ideographic space as a blank.
 #pragma once
 
 enum class read_status { number, not_number, end_of_input };
@@ -16,7 +18,8 @@ read_status read_real(double& x);
 // beyond the 64-bit range become the nearest 64-bit value.
 read_status read_whole(long long& x);
 // Reads the very next character, white space included; CR LF counts as one
-// newline. Returns -1 at the end of input.
+// newline, and a two-byte GBK character as one. Returns -1 at the end of
+// input.
 int read_separator();
 // Drops the rest of the line, its newline included.
 void discard_line();

@@ -127,6 +127,17 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
 		std::string(800, '0') + " 4503599627370496", two + "结果为：4503599627370496.000000\n")
 ), name_of);
 
+// What a Chinese input method types in full-width mode reads as ASCII.
+INSTANTIATE_TEST_SUITE_P(InputMethodForms, Transcript, testing::Values(
+	once("FullWidthDigitsAndSpace", encode_gbk("１\n１２　３"), two + "结果为：15.000000\n"),
+	once("FullWidthSignAndPoint", encode_gbk("2\n－３．５　＋１"), two + "结果为：-4.500000\n"),
+	once("FullWidthCommaSeparates", encode_gbk("14\n３，１，２"), enter + sorted + "1.000000 2.000000 3.000000 \n"),
+	once("IdeographicCommaSeparates", encode_gbk("14\n3、1、2"), enter + sorted + "1.000000 2.000000 3.000000 \n"),
+	once("FullWidthCommaIsNoBlank", encode_gbk("1\n12，3\n12 3"), two + two_again + "结果为：15.000000\n"),
+	// Other Chinese text is no number: the line goes, as any other word.
+	once("ChineseWord", encode_gbk("1\n一 二\n1 2"), two + two_again + "结果为：3.000000\n")
+), name_of);
+
 INSTANTIATE_TEST_SUITE_P(NotANumber, Transcript, testing::Values(
 	transcript{"AtChoice", "abc def\n0\n", C + invalid + G, 0},
 	transcript{"AtContinueQuestion", "1\n1 2\nyes please\n0\n", C + two + "结果为：3.000000\n" + G + G, 0},

@@ -76,14 +76,14 @@ namespace {
 std::string program = QUENMIRA_PROGRAM_PATH;
 std::vector<std::string> emulator;
 
+} // namespace
+
 std::vector<std::string> program_command()
 {
 	std::vector<std::string> argv = emulator;
 	argv.push_back(program);
 	return argv;
 }
-
-} // namespace
 
 bool take_program_argument(std::string_view argument)
 {
@@ -128,6 +128,21 @@ std::string decode_gbk(std::string_view bytes, bool* valid)
 	if (valid != nullptr)
 		*valid = ok;
 	return text;
+}
+
+std::string encode_gbk(std::string_view text)
+{
+	iconv_t cd = iconv_open("GBK", "UTF-8");
+	check(cd != reinterpret_cast<iconv_t>(-1), "iconv_open");
+	std::string bytes(text.size() * 2, '\0');
+	char* in = const_cast<char*>(text.data());
+	std::size_t in_left = text.size();
+	char* out = bytes.data();
+	std::size_t out_left = bytes.size();
+	check(iconv(cd, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1), "iconv");
+	iconv_close(cd);
+	bytes.resize(bytes.size() - out_left);
+	return bytes;
 }
 
 std::string output_text(std::string_view raw, bool* valid)

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 struct program_result {
@@ -20,6 +21,9 @@ struct program_result {
 // command that runs it; false for any other argument.
 bool take_program_argument(std::string_view argument);
 
+// The program under test, behind its emulator if it has one.
+std::vector<std::string> program_command();
+
 // Whether the program under test is the Windows one (run under an
 // emulator), which ends its lines with CR LF.
 bool testing_windows_program();
@@ -30,6 +34,9 @@ program_result run_program(std::string_view input);
 // Decodes GBK bytes to UTF-8; `valid` is false where they are not GBK, and
 // the offending bytes then appear as "<xx>".
 std::string decode_gbk(std::string_view bytes, bool* valid = nullptr);
+
+// Encodes UTF-8 text as GBK, as a Chinese console or input method types it.
+std::string encode_gbk(std::string_view text);
 
 // The program's output as text: decoded from GBK, CR LF read as LF.
 std::string output_text(std::string_view raw, bool* valid = nullptr);

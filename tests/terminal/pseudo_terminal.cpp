@@ -1,0 +1,122 @@
+#include "pseudo_terminal.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// Reads from the descriptors into their texts until nothing has come for
+// `quiet`, or until both are closed; false once the terminal has closed.
+bool drain(int terminal, std::string& screen, int pipe, std::string& piped, std::chrono::milliseconds quiet)
+{
+	auto deadline = clock_type::now() + std::chrono::seconds(120);
+	for (;;) {
+		pollfd fds[2] = {{terminal, POLLIN, 0}, {pipe, POLLIN, 0}};
+		int ready = poll(fds, 2, static_cast<int>(quiet.count()));
+		if (ready < 0 && errno == EINTR)
+			continue;
+		if (ready <= 0 || clock_type::now() > deadline)
+			return true;
+		char chunk[65536];
+		if (fds[1].revents != 0) {
+			ssize_t n = read(pipe, chunk, sizeof chunk);
+			if (n > 0)
+				piped.append(chunk, static_cast<std::size_t>(n));
+		}
+		if (fds[0].revents != 0) {
+			ssize_t n = read(terminal, chunk, sizeof chunk);
+			if (n <= 0)
+				return false; // EIO: the program and its terminal are gone
+			screen.append(chunk, static_cast<std::size_t>(n));
+		}
+	}
+}
+
+// Writes a piece, reading the echo meanwhile so that neither side blocks.
+void type(int terminal, std::string_view keys, std::string& screen, int pipe, std::string& piped)
+{
+	while (!keys.empty()) {
+		pollfd fd = {terminal, POLLOUT, 0};
+		if (poll(&fd, 1, 10) > 0) {
+			ssize_t n = write(terminal, keys.data(), std::min<std::size_t>(keys.size(), 4096));
+			if (n < 0 && errno != EAGAIN && errno != EINTR)
+				return;
+			if (n > 0)
+				keys.remove_prefix(static_cast<std::size_t>(n));
+		}
+		drain(terminal, screen, pipe, piped, std::chrono::milliseconds(0));
+	}
+}
+
+[[noreturn]] void exec_program(const terminal_setup& setup, int pipe_end)
+{
+	if (setup.output_to_pipe)
+		dup2(pipe_end, 1);
+	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
+	environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
+	std::vector<char*> envp;
+	for (std::string& e : environment)
+		envp.push_back(e.data());
+	envp.push_back(nullptr);
+	std::vector<std::string> command = program_command();
+	std::vector<char*> argv;
+	for (std::string& word : command)
+		argv.push_back(word.data());
+	argv.push_back(nullptr);
+	signal(SIGPIPE, SIG_DFL);
+	signal(SIGINT, SIG_DFL);
+	execve(argv[0], argv.data(), envp.data());
+	_exit(127);
+}
+
+} // namespace
+
+terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std::string>& keys)
+{
+	int output[2];
+	if (pipe(output) != 0)
+		throw std::runtime_error("pipe");
+	winsize size = {24, 80, 0, 0};
+	int terminal = -1;
+	pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+	if (pid < 0)
+		throw std::runtime_error("forkpty");
+	if (pid == 0)
+		exec_program(setup, output[1]);
+	close(output[1]);
+	terminal_run run;
+	auto quiet = std::chrono::milliseconds(150);
+	bool open = drain(terminal, run.screen, output[0], run.piped, quiet);
+	for (const std::string& piece : keys) {
+		if (!open)
+			break;
+		type(terminal, piece, run.screen, output[0], run.piped);
+		open = drain(terminal, run.screen, output[0], run.piped, quiet);
+	}
+	// The last piece should end the program; one that waits on is stopped.
+	auto deadline = clock_type::now() + std::chrono::seconds(60);
+	while (open && clock_type::now() < deadline)
+		open = drain(terminal, run.screen, output[0], run.piped, std::chrono::seconds(1));
+	if (open)
+		kill(pid, SIGKILL);
+	char chunk[65536];
+	for (ssize_t n; (n = read(output[0], chunk, sizeof chunk)) > 0;)
+		run.piped.append(chunk, static_cast<std::size_t>(n));
+	close(output[0]);
+	close(terminal);
+	int status = 0;
+	waitpid(pid, &status, 0);
+	run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	return run;
+}

@@ -1,0 +1,22 @@
+// Runs the built calculator on a pseudo-terminal, as a person at a terminal
+// would: keys typed one piece at a time, the terminal's screen text read
+// back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct terminal_run {
+	std::string screen;  // all that the terminal received, as bytes
+	std::string piped;   // standard output, when it went to a pipe
+	int status;          // exit status; 128 + signal when killed
+};
+
+struct terminal_setup {
+	std::vector<std::string> environment; // NAME=value, beside PATH and TERM
+	bool output_to_pipe = false;          // standard output a pipe, not the terminal
+};
+
+// Starts the program on a new terminal, types each piece once the program
+// has gone quiet (it waits for input), and returns when it has ended.
+terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std::string>& keys);

@@ -1,0 +1,128 @@
+// A person at a terminal: the texts in the terminal's encoding, line
+// editing and history, Ctrl+D and Ctrl+C, a long pasted line, an input
+// method's forms; and a pipe on standard output still gets GBK alone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "pseudo_terminal.h"
+#include "test.h"
+
+namespace {
+
+const std::string left = "\x1b[D";
+const std::string up = "\x1b[A";
+const std::string home = "\x1b[H";
+const std::string del = "\x1b[3~";
+const std::string backspace = "\x7f";
+const std::string ctrl_d = "\x04";
+const std::string ctrl_c = "\x03";
+
+struct terminal_session {
+	const char* name;
+	std::vector<std::string> environment;
+	std::vector<std::string> keys; // UTF-8, or GBK under a GBK locale
+	std::vector<std::string> shown; // UTF-8; each must appear, as often as listed
+	int status;
+};
+
+void PrintTo(const terminal_session& s, std::ostream* os)
+{
+	*os << s.name;
+}
+
+const std::vector<std::string> utf8 = {"LANG=C.UTF-8"};
+
+std::string long_list(int n)
+{
+	std::string line;
+	for (int i = n; i >= 1; i--)
+		line += std::to_string(i) + (i > 1 ? " " : "\n");
+	return line;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+	std::size_t count = 0;
+	for (std::size_t i = text.find(part); i != std::string::npos; i = text.find(part, i + 1))
+		count++;
+	return count;
+}
+
+std::size_t times_listed(const std::vector<std::string>& list, const std::string& part)
+{
+	std::size_t count = 0;
+	for (const std::string& s : list)
+		count += s == part;
+	return count;
+}
+
+class Terminal : public testing::TestWithParam<terminal_session> {};
+
+TEST_P(Terminal, Session)
+{
+	const terminal_session& s = GetParam();
+	terminal_run r = run_on_terminal({s.environment, false}, s.keys);
+	for (const std::string& part : s.shown)
+		EXPECT_GE(occurrences(r.screen, part), times_listed(s.shown, part)) << part << "\nin:\n" << r.screen;
+	EXPECT_EQ(r.status, s.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utf8, Terminal, testing::Values(
+	terminal_session{"ChineseAsUtf8", utf8, {"0\n"},
+		{"欢迎使用Quenmira，本计算器有功能：\r\n1：加法\r\n", "请选择功能："}, 0},
+	// No locale at all counts as UTF-8.
+	terminal_session{"UnsetLocale", {}, {"0\n"}, {"欢迎使用Quenmira，本计算器有功能：", "0：退出"}, 0},
+	terminal_session{"LeftArrowEdits", utf8, {"1\n", "12 3" + left + "4\n", "0\n"},
+		{"结果为：55.000000"}, 0},
+	terminal_session{"HomeDeleteBackspace", utf8, {"1\n", "x2 3" + home + del + "\x1b[F" + backspace + "4\n", "0\n"},
+		{"结果为：6.000000"}, 0},
+	// Up goes back over the answers "1" to the numbers "20 22".
+	terminal_session{"UpRecallsEarlierLine", utf8, {"1\n", "20 22\n", "1\n", "1\n", up + up + "\n", "0\n"},
+		{"结果为：42.000000", "结果为：42.000000"}, 0},
+	terminal_session{"CtrlDAtChoiceEnds", utf8, {ctrl_d}, {"请选择功能："}, 0},
+	terminal_session{"CtrlDInOperationEnds", utf8, {"1\n", ctrl_d}, {"请输入两个数："}, 1},
+	terminal_session{"CtrlCEnds", utf8, {"1\n", ctrl_c}, {"请输入两个数："}, 128 + SIGINT},
+	terminal_session{"InputMethodForms", utf8, {"1\n", "１２　３\n", "1\n", "14\n", "3、1、2\n", "1\n", "14\n", "３，１，２\n", "0\n"},
+		{"结果为：15.000000", "以升序排列输入的结果是：1.000000 2.000000 3.000000 ",
+			"以升序排列输入的结果是：1.000000 2.000000 3.000000 "}, 0},
+	// Far beyond the 4095 bytes of a terminal's line in canonical mode.
+	terminal_session{"LongPastedLine", utf8, {"14\n", long_list(100000), "0\n"},
+		{"以升序排列输入的结果是：1.000000 2.000000 3.000000 ", " 99999.000000 100000.000000 \r\n"}, 0}
+), [](const testing::TestParamInfo<terminal_session>& info) { return std::string(info.param.name); });
+
+// A locale of GBK itself, made for the test where localedef can.
+TEST(Terminal, GbkLocaleGetsGbk)
+{
+	char folder[] = "/tmp/quenmira-locale-XXXXXX";
+	ASSERT_NE(mkdtemp(folder), nullptr);
+	std::string made = std::string("localedef -i zh_CN -f GBK ") + folder + "/zh_CN.GBK 2>/dev/null";
+	if (std::system(made.c_str()) != 0) {
+		std::system((std::string("rm -rf ") + folder).c_str());
+		GTEST_SKIP() << "localedef cannot make a GBK locale here";
+	}
+	terminal_run r = run_on_terminal({{std::string("LOCPATH=") + folder, "LANG=zh_CN.GBK"}, false},
+		{"1\n", encode_gbk("１２　３") + left + "4\n", "0\n"});
+	std::system((std::string("rm -rf ") + folder).c_str());
+	EXPECT_NE(r.screen.find(encode_gbk("欢迎使用Quenmira，本计算器有功能：")), std::string::npos);
+	EXPECT_NE(r.screen.find(encode_gbk("结果为：55.000000")), std::string::npos) << decode_gbk(r.screen);
+	EXPECT_EQ(r.status, 0);
+}
+
+// Standard output a pipe (as in "quenmira | tee log"): the pipe gets the
+// program's own GBK bytes and nothing of the echo or the cursor movement.
+TEST(Terminal, PipeGetsGbkAlone)
+{
+	terminal_run r = run_on_terminal({utf8, true}, {"1\n", "12 3" + left + "4\n", "0\n"});
+	bool valid = false;
+	EXPECT_EQ(decode_gbk(r.piped, &valid), banner + choose + "请输入两个数：\n结果为：55.000000\n" + go_on);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(r.piped.find('\x1b'), std::string::npos);
+	EXPECT_EQ(r.status, 0);
+}
+
+} // namespace
