@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Makes the release packages and checks each one: unpacked, the program in
-# it runs a short session. The .deb is also installed, and run from the PATH.
+# it runs a short session; the .deb is also installed and run from the
+# PATH, passes lintian and hardening-check, and comes out byte for byte the
+# same from two builds in two folders; the .exe carries its version
+# resource and manifest.
 #   packaging/check.sh BUILD   (BUILD/windows holds the Windows build)
 set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-packages.sh
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,24 +25,60 @@ check_session() {
 	fi
 }
 
+# Builds the package from a copy of the sources in a folder of its own.
+package_in() {
+	mkdir -p "$1/src"
+	tar --exclude='./build*' --exclude=./.git -cf - . | (cd "$1/src" && tar xf -)
+	cmake -S "$1/src" -B "$1/build" -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF \
+		-DQUENMIRA_OTHER_BUILDS=OFF >/dev/null
+	cmake --build "$1/build" -j >/dev/null
+	(cd "$1/build" && cpack -G DEB >/dev/null)
+}
+
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/quenmira_*.deb)
-echo "package: $deb"
+echo "package: $deb ($(stat -c %s "$deb") bytes)"
+lintian --fail-on error,warning --display-info --pedantic "$deb"
 dpkg-deb -x "$deb" "$work/deb"
+# Debian 12's own build flags have no control-flow protection, and its C
+# start files carry none, so that check does not apply.
+hardening-check --nocfprotection "$work/deb/usr/bin/quenmira"
 check_session "$work/deb/usr/bin/quenmira"
 dpkg -i "$deb" >/dev/null
 check_session quenmira
 [ "$(command -v quenmira)" = /usr/bin/quenmira ]
+man -w quenmira >/dev/null
 dpkg -r quenmira >/dev/null
+
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+export SOURCE_DATE_EPOCH
+package_in "$work/one"
+package_in "$work/other folder"
+if ! cmp -s "$work"/one/build/quenmira_*.deb "$work"/other\ folder/build/quenmira_*.deb; then
+	echo "two builds in two folders gave different .deb files"
+	exit 1
+fi
+echo "reproducible: two builds in two folders give the same .deb"
 
 if [ -d "$build/windows" ]; then
 	(cd "$build/windows" && cpack -G ZIP >/dev/null)
 	zip=$(ls "$build"/windows/quenmira-*-windows-x86_64.zip)
-	echo "package: $zip"
+	echo "package: $zip ($(stat -c %s "$zip") bytes)"
 	mkdir "$work/zip"
 	(cd "$work/zip" && cmake -E tar xf "$zip")
 	exe=$(find "$work/zip" -name quenmira.exe)
 	[ -f "$(dirname "$exe")/README-Windows.txt" ]
+	[ -f "$(dirname "$exe")/LICENSE" ]
+	if x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug'; then
+		echo "quenmira.exe in the .zip is not stripped"
+		exit 1
+	fi
+	version=$(strings -el "$exe")
+	for field in "ProductName" "Quenmira" "FileVersion" "$(sed -n 's/^project(quenmira LANGUAGES CXX VERSION \(.*\))$/\1/p' CMakeLists.txt)" "LegalCopyright"; do
+		grep -qF "$field" <<<"$version" || { echo "version resource lacks $field"; exit 1; }
+	done
+	grep -qF 'level="asInvoker"' <(strings "$exe") || { echo "no asInvoker manifest"; exit 1; }
+	grep -qF '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' <(strings "$exe") || { echo "manifest names no Windows 10/11"; exit 1; }
 	export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
 	check_session wine "$exe"
 	wineserver -k || true

@@ -95,19 +95,24 @@ INSTANTIATE_TEST_SUITE_P(Utf8, Terminal, testing::Values(
 		{"以升序排列输入的结果是：1.000000 2.000000 3.000000 ", " 99999.000000 100000.000000 \r\n"}, 0}
 ), [](const testing::TestParamInfo<terminal_session>& info) { return std::string(info.param.name); });
 
+bool shell(const std::string& command)
+{
+	return std::system(command.c_str()) == 0;
+}
+
 // A locale of GBK itself, made for the test where localedef can.
 TEST(Terminal, GbkLocaleGetsGbk)
 {
 	char folder[] = "/tmp/quenmira-locale-XXXXXX";
 	ASSERT_NE(mkdtemp(folder), nullptr);
-	std::string made = std::string("localedef -i zh_CN -f GBK ") + folder + "/zh_CN.GBK 2>/dev/null";
-	if (std::system(made.c_str()) != 0) {
-		std::system((std::string("rm -rf ") + folder).c_str());
+	bool made = shell(std::string("localedef -i zh_CN -f GBK ") + folder + "/zh_CN.GBK 2>/dev/null");
+	if (!made) {
+		shell(std::string("rm -rf ") + folder);
 		GTEST_SKIP() << "localedef cannot make a GBK locale here";
 	}
 	terminal_run r = run_on_terminal({{std::string("LOCPATH=") + folder, "LANG=zh_CN.GBK"}, false},
 		{"1\n", encode_gbk("１２　３") + left + "4\n", "0\n"});
-	std::system((std::string("rm -rf ") + folder).c_str());
+	shell(std::string("rm -rf ") + folder);
 	EXPECT_NE(r.screen.find(encode_gbk("欢迎使用Quenmira，本计算器有功能：")), std::string::npos);
 	EXPECT_NE(r.screen.find(encode_gbk("结果为：55.000000")), std::string::npos) << decode_gbk(r.screen);
 	EXPECT_EQ(r.status, 0);

@@ -1,0 +1,87 @@
+# Packages: a .deb of the Linux program with its manual pages, copyright and
+# changelog; a .zip of the Windows program. Both reproducible: every time
+# stamp is that of the last commit (SOURCE_DATE_EPOCH).
+set(CPACK_PACKAGE_NAME quenmira)
+set(CPACK_PACKAGE_VENDOR "The Quenmira developers")
+set(CPACK_PACKAGE_CONTACT "Quenmira team <team@quenmira.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "menu-driven console calculator with Chinese texts")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE last_commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(last_commit_time)
+    set(ENV{SOURCE_DATE_EPOCH} ${last_commit_time})
+  endif()
+endif()
+# CPack runs later, in its own process: it is handed the time through its
+# configuration.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackTime.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "set(ENV{SOURCE_DATE_EPOCH} \"$ENV{SOURCE_DATE_EPOCH}\")\n")
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME windows-x86_64)
+  install(TARGETS quenmira RUNTIME DESTINATION .)
+  install(FILES packaging/README-Windows.txt LICENSE DESTINATION .)
+else()
+  include(GNUInstallDirs)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_SECTION math)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quenmira.org")
+  set(CPACK_PACKAGE_DESCRIPTION "Quenmira greets the user with a menu of fourteen operations: the four
+arithmetic operations on reals, remainder, factorial, a prime verdict, the
+volume of a sphere, a Fibonacci term, a power, greatest common divisor,
+least common multiple, swapping two numbers and sorting a list. It asks for
+the operands, turns down bad ones with a message and asks again.
+.
+Its texts are Chinese. Into a pipe or a file it writes them as GBK bytes
+(code page 936), the same on every platform; on a terminal it shows them in
+the terminal's encoding (UTF-8 on most systems), with line editing and
+history for what is typed.")
+
+  set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/quenmira)
+  install(TARGETS quenmira RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES packaging/copyright DESTINATION ${doc_dir})
+
+  # Compressed as Debian wants them: gzip -n keeps no name and no time.
+  set(generated ${CMAKE_BINARY_DIR}/packaging)
+  file(MAKE_DIRECTORY ${generated}/en ${generated}/zh_CN)
+  add_custom_command(OUTPUT ${generated}/changelog.gz
+    COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${generated}/changelog.gz
+    DEPENDS packaging/changelog)
+  set(package_files ${generated}/changelog.gz)
+  install(FILES ${generated}/changelog.gz DESTINATION ${doc_dir})
+
+  find_program(SCDOC scdoc)
+  if(SCDOC)
+    foreach(language en zh_CN)
+      set(source ${PROJECT_SOURCE_DIR}/packaging/quenmira.1.scd)
+      set(destination ${CMAKE_INSTALL_MANDIR}/man1)
+      if(language STREQUAL "zh_CN")
+        set(source ${PROJECT_SOURCE_DIR}/packaging/quenmira.zh_CN.1.scd)
+        set(destination ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
+      endif()
+      set(page ${generated}/${language}/quenmira.1.gz)
+      add_custom_command(OUTPUT ${page}
+        COMMAND ${SCDOC} < ${source} | gzip -n -9 > ${page}
+        DEPENDS ${source})
+      list(APPEND package_files ${page})
+      install(FILES ${page} DESTINATION ${destination})
+    endforeach()
+  else()
+    message(STATUS "No scdoc: the manual pages are not made or installed")
+  endif()
+  add_custom_target(package_files ALL DEPENDS ${package_files})
+endif()
+include(CPack)
