@@ -1,100 +1,150 @@
+// The standard streams on Windows. A pipe or a file gets GBK bytes in text
+// mode, as a Windows console program writes them: LF out becomes CR LF, CR
+// LF in becomes LF, and Ctrl+Z ends the input. A console gets the texts as
+// UTF-16 through WriteConsoleW, so that it shows them whatever its code
+// page, and is read through ReadConsoleW, with the console's own line
+// editing and history; what is typed reaches the reader as code page 936.
+// No console setting is changed.
 #include "console.h"
 
-#ifdef _WIN32
-
-#include <cstdlib>
 #include <io.h>
+#include <string>
 #include <windows.h>
 
 namespace {
 
 constexpr UINT gbk_code_page = 936;
-UINT console_code_page = 0;
 
-void restore_code_page()
+HANDLE console_in = nullptr;
+HANDLE console_out = nullptr;
+// The first byte of a two-byte character that ended the last write.
+std::string held_lead;
+// Console input converted but not yet handed to the reader.
+std::string pending;
+std::size_t pending_start = 0;
+bool console_input_ended = false;
+
+HANDLE console_behind(DWORD standard)
 {
-	SetConsoleOutputCP(console_code_page);
+	HANDLE h = GetStdHandle(standard);
+	DWORD mode = 0;
+	return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) ? h : nullptr;
 }
 
-// Text mode, as a Windows console program: CR LF in becomes LF, LF out
-// becomes CR LF, and Ctrl+Z ends the input.
-long read_some(char* data, std::size_t size)
+// The length of the bytes that end on a whole character; the rest is a
+// lead byte whose second byte has not come yet.
+std::size_t whole_characters(const std::string& text)
 {
-	return _read(0, data, static_cast<unsigned>(size));
+	std::size_t i = 0;
+	while (i < text.size()) {
+		unsigned char c = static_cast<unsigned char>(text[i]);
+		std::size_t n = c >= 0x81 && c <= 0xfe ? 2 : 1;
+		if (i + n > text.size())
+			break;
+		i += n;
+	}
+	return i;
 }
 
-long write_some(const char* data, std::size_t size)
+std::wstring wide_lines(const std::string& text)
 {
-	return _write(1, data, static_cast<unsigned>(size));
+	std::wstring wide;
+	if (text.empty())
+		return wide;
+	int size = static_cast<int>(text.size());
+	int n = MultiByteToWideChar(gbk_code_page, 0, text.data(), size, nullptr, 0);
+	std::wstring converted(static_cast<std::size_t>(n), L'\0');
+	MultiByteToWideChar(gbk_code_page, 0, text.data(), size, converted.data(), n);
+	for (wchar_t c : converted) {
+		if (c == L'\n')
+			wide += L'\r';
+		wide += c;
+	}
+	return wide;
 }
 
-bool interrupted()
+bool write_to_console(const char* data, std::size_t size)
 {
-	return false;
+	std::string text = held_lead;
+	text.append(data, size);
+	std::size_t whole = whole_characters(text);
+	held_lead = text.substr(whole);
+	text.resize(whole);
+	std::wstring wide = wide_lines(text);
+	const wchar_t* p = wide.data();
+	std::size_t left = wide.size();
+	while (left > 0) {
+		DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
+		DWORD written = 0;
+		if (!WriteConsoleW(console_out, p, chunk, &written, nullptr) || written == 0)
+			return false;
+		p += written;
+		left -= written;
+	}
+	return true;
+}
+
+// The typed text in code page 936; a character that it cannot hold becomes
+// '?', which no number starts with. CR LF becomes LF, and Ctrl+Z ends the
+// input after the text before it.
+void take_console_text(const wchar_t* wide, DWORD count)
+{
+	int n = WideCharToMultiByte(gbk_code_page, 0, wide, static_cast<int>(count), nullptr, 0, nullptr, nullptr);
+	std::string text(static_cast<std::size_t>(n), '\0');
+	WideCharToMultiByte(gbk_code_page, 0, wide, static_cast<int>(count), text.data(), n, nullptr, nullptr);
+	for (std::size_t i = 0; i < text.size(); i++) {
+		if (text[i] == '\x1a') {
+			console_input_ended = true;
+			return;
+		}
+		if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+			continue;
+		pending += text[i];
+	}
+}
+
+std::size_t read_from_console(char* data, std::size_t size)
+{
+	while (pending_start == pending.size()) {
+		pending.clear();
+		pending_start = 0;
+		if (console_input_ended)
+			return 0;
+		wchar_t wide[4096];
+		DWORD count = 0;
+		if (!ReadConsoleW(console_in, wide, 4096, &count, nullptr) || count == 0)
+			return 0;
+		take_console_text(wide, count);
+	}
+	std::size_t n = pending.size() - pending_start;
+	n = n < size ? n : size;
+	pending.copy(data, n, pending_start);
+	pending_start += n;
+	return n;
 }
 
 } // namespace
 
-// A console shows the texts only in code page 936: switch to it while the
-// program runs, and back at the end.
 void prepare_console()
 {
-	if (!_isatty(1))
-		return;
-	console_code_page = GetConsoleOutputCP();
-	if (console_code_page != gbk_code_page && SetConsoleOutputCP(gbk_code_page))
-		std::atexit(restore_code_page);
+	console_in = console_behind(STD_INPUT_HANDLE);
+	console_out = console_behind(STD_OUTPUT_HANDLE);
 }
-
-#else
-
-#include <cerrno>
-#include <csignal>
-#include <unistd.h>
-
-namespace {
-
-long read_some(char* data, std::size_t size)
-{
-	return read(0, data, size);
-}
-
-long write_some(const char* data, std::size_t size)
-{
-	return write(1, data, size);
-}
-
-bool interrupted()
-{
-	return errno == EINTR;
-}
-
-} // namespace
-
-void prepare_console()
-{
-	std::signal(SIGPIPE, SIG_IGN);
-}
-
-#endif
 
 std::size_t read_console(char* data, std::size_t size)
 {
-	for (;;) {
-		long n = read_some(data, size);
-		if (n >= 0)
-			return static_cast<std::size_t>(n);
-		if (!interrupted())
-			return 0;
-	}
+	if (console_in != nullptr)
+		return read_from_console(data, size);
+	int n = _read(0, data, static_cast<unsigned>(size));
+	return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 bool write_console(const char* data, std::size_t size)
 {
+	if (console_out != nullptr)
+		return write_to_console(data, size);
 	while (size > 0) {
-		long n = write_some(data, size);
-		if (n < 0 && interrupted())
-			continue;
+		int n = _write(1, data, static_cast<unsigned>(size));
 		if (n <= 0)
 			return false;
 		data += n;
