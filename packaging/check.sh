@@ -25,14 +25,29 @@ check_session() {
 	fi
 }
 
-# Builds the package from a copy of the sources in a folder of its own.
+# Builds the packages from a copy of the sources in a folder of its own:
+#   package_in FOLDER [CMAKE ARGUMENTS]
 package_in() {
-	mkdir -p "$1/src"
-	tar --exclude='./build*' --exclude=./.git -cf - . | (cd "$1/src" && tar xf -)
-	cmake -S "$1/src" -B "$1/build" -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF \
-		-DQUENMIRA_OTHER_BUILDS=OFF >/dev/null
-	cmake --build "$1/build" -j >/dev/null
-	(cd "$1/build" && cpack -G DEB >/dev/null)
+	local folder=$1
+	shift
+	mkdir -p "$folder/src"
+	tar --exclude='./build*' --exclude=./.git -cf - . | (cd "$folder/src" && tar xf -)
+	cmake -S "$folder/src" -B "$folder/build" -DQUENMIRA_OTHER_BUILDS=OFF "$@" >/dev/null
+	cmake --build "$folder/build" -j >/dev/null
+	(cd "$folder/build" && cpack >/dev/null)
+}
+
+# Two builds of the same sources in two folders must give the same bytes.
+check_reproducible() {
+	local what=$1
+	shift
+	package_in "$work/one-$what" "$@"
+	package_in "$work/other folder-$what" "$@"
+	if ! cmp -s "$work/one-$what"/build/quenmira*."$what" "$work/other folder-$what"/build/quenmira*."$what"; then
+		echo "two builds in two folders gave different .$what files"
+		exit 1
+	fi
+	echo "reproducible: two builds in two folders give the same .$what"
 }
 
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -52,13 +67,7 @@ dpkg -r quenmira >/dev/null
 
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 export SOURCE_DATE_EPOCH
-package_in "$work/one"
-package_in "$work/other folder"
-if ! cmp -s "$work"/one/build/quenmira_*.deb "$work"/other\ folder/build/quenmira_*.deb; then
-	echo "two builds in two folders gave different .deb files"
-	exit 1
-fi
-echo "reproducible: two builds in two folders give the same .deb"
+check_reproducible deb -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF
 
 if [ -d "$build/windows" ]; then
 	(cd "$build/windows" && cpack -G ZIP >/dev/null)
@@ -79,6 +88,7 @@ if [ -d "$build/windows" ]; then
 	done
 	grep -qF 'level="asInvoker"' <(strings "$exe") || { echo "no asInvoker manifest"; exit 1; }
 	grep -qF '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' <(strings "$exe") || { echo "manifest names no Windows 10/11"; exit 1; }
+	check_reproducible zip --toolchain "$PWD/cmake/mingw-w64.cmake"
 	export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
 	check_session wine "$exe"
 	wineserver -k || true

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-// Real numbers
+// Real numbers. A NaN operand comes out as it went in, the first one when
+// both are NaN; a NaN made from numbers (inf - inf, 0 * inf, inf / inf) is
+// negative ("-nan"), on every processor.
 
 // Returns a + b, a zero keeping its IEEE sign (-0 + -0 is -0).
 double add(double a, double b);
@@ -15,7 +17,8 @@ double multiply(double a, double b);
 // Returns a / b; a quotient equal to zero is returned as +0. b is never 0.
 double divide(double a, double b);
 // Returns a multiplied b times into an 80-bit extended product, rounded once
-// to double; returns 1 when b is 0, whatever a is. b is never negative.
+// to double, with the x87's bits also where there is no x87; returns 1 when
+// b is 0, whatever a is. b is never negative.
 double power(double a, int b);
 // Writes the volume of a sphere of radius a ("%lf", no newline).
 void ball(double a);
