@@ -52,6 +52,12 @@ history for what is typed.")
 
   set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/quenmira)
   install(TARGETS quenmira RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped program also loses the compilers' names, as Debian's own
+  # packages do (dh_strip).
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quenmira\")
+  endif()")
   install(FILES packaging/copyright DESTINATION ${doc_dir})
 
   # Compressed as Debian wants them: gzip -n keeps no name and no time.

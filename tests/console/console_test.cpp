@@ -27,4 +27,14 @@ TEST(WindowsConsole, ShowsChineseAndReadsInputMethodForms)
 	EXPECT_EQ(r.status, 0);
 }
 
+// A character beyond code page 936 reaches the reader as a byte that is no
+// number, and is turned down like any other.
+TEST(WindowsConsole, CharacterBeyondCodePage936IsNoNumber)
+{
+	terminal_run r = run_on_terminal({{"LANG=C.UTF-8", home()}, false}, {"1\r", "😀 1\r", "1 2\r", "0\r"});
+	EXPECT_NE(r.screen.find("error,请重新输入两个数："), std::string::npos) << r.screen;
+	EXPECT_NE(r.screen.find("结果为：3.000000"), std::string::npos) << r.screen;
+	EXPECT_EQ(r.status, 0);
+}
+
 } // namespace
