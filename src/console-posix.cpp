@@ -5,6 +5,7 @@
 // GBK for the reader.
 #include "console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>

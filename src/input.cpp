@@ -73,24 +73,24 @@ bool fill()
 		head = 0;
 	}
 	std::size_t first = tail;
-	while (tail == first) {
-		if (tail == capacity)
-			return false;
+	while (tail == first && tail < capacity) {
 		if (held >= 0) {
 			buffer[tail++] = static_cast<char>(held);
 			held = -1;
+			if (tail == capacity)
+				break;
 		}
 		// The program may now wait: everything it wrote must have been seen.
 		flush_output();
 		std::size_t n = output_lost() ? 0 : read_console(buffer + tail, capacity - tail);
 		if (n == 0) {
 			ended = true;
-			return tail > first;
+			break;
 		}
 		tail += n;
 		tail = fold_input_method_forms(first);
 	}
-	return true;
+	return tail > first;
 }
 
 // The byte k places ahead; -1 where the input ends before it.

@@ -290,6 +290,19 @@ TEST(Console, TypedLineByLine)
 	EXPECT_EQ(finish_program(p), 0);
 }
 
+// A full-width digit whose two bytes come in two reads is still one digit.
+TEST(Console, FullWidthDigitSplitBetweenReads)
+{
+	using namespace std::chrono_literals;
+	live_program p = start_program();
+	ASSERT_TRUE(wait_for(p, C, 10s));
+	send(p, "1\n\xA3");
+	std::this_thread::sleep_for(50ms);
+	send(p, "\xB1\xA3\xB2 3\n0\n");
+	EXPECT_EQ(finish_program(p), 0);
+	EXPECT_EQ(output_text(p.raw), banner + C + two + "结果为：15.000000\n" + G);
+}
+
 // Each prompt must reach the pipe before the program waits for its answer.
 TEST(Console, AnswersPromptByPrompt)
 {
