@@ -11,6 +11,8 @@
 #include <string>
 #include <windows.h>
 
+#include "gbk.h"
+
 namespace {
 
 constexpr UINT gbk_code_page = 936;
@@ -37,8 +39,7 @@ std::size_t whole_characters(const std::string& text)
 {
 	std::size_t i = 0;
 	while (i < text.size()) {
-		unsigned char c = static_cast<unsigned char>(text[i]);
-		std::size_t n = c >= 0x81 && c <= 0xfe ? 2 : 1;
+		std::size_t n = is_gbk_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
 		if (i + n > text.size())
 			break;
 		i += n;

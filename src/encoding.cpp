@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cctype>
 
+#include "gbk.h"
+
 bool open_converter(text_converter& c, const char* to, const char* from)
 {
 	c.cd = iconv_open(to, from);
@@ -20,7 +22,7 @@ std::size_t unconvertible_length(const text_converter& c, std::string_view rest)
 	std::size_t n = 1;
 	if (c.from_utf8)
 		n = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-	else if (lead >= 0x81)
+	else if (is_gbk_lead_byte(lead))
 		n = 2;
 	return n < rest.size() ? n : rest.size();
 }

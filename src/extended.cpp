@@ -43,6 +43,15 @@ extended quieted(extended x)
 	return {x.significand | quiet_bit, x.sign_exponent};
 }
 
+// The significand shifted until its integer bit is set, and the biased
+// exponent that goes with it; a subnormal's exponent field 0 stands for 1.
+int normalise(extended x, std::uint64_t& m)
+{
+	int shift = std::countl_zero(x.significand);
+	m = x.significand << shift;
+	return (exponent_of(x) == 0 ? 1 : exponent_of(x)) - shift;
+}
+
 // Shifts right, keeping whether any bit shifted out was set in the lowest
 // bit, so that the rounding still sees it.
 u128 shift_right_sticky(u128 p, int s)
@@ -104,18 +113,10 @@ extended extended_multiply(extended x, extended y)
 	}
 	if (is_zero(x) || is_zero(y))
 		return {0, sign};
-	// Biased exponents of significands with their integer bit set; a
-	// subnormal's exponent field 0 stands for 1.
-	int ex = exponent_of(x);
-	int ey = exponent_of(y);
-	std::uint64_t mx = x.significand;
-	std::uint64_t my = y.significand;
-	int shift_x = std::countl_zero(mx);
-	int shift_y = std::countl_zero(my);
-	mx <<= shift_x;
-	my <<= shift_y;
-	ex = (ex == 0 ? 1 : ex) - shift_x;
-	ey = (ey == 0 ? 1 : ey) - shift_y;
+	std::uint64_t mx;
+	std::uint64_t my;
+	int ex = normalise(x, mx);
+	int ey = normalise(y, my);
 	u128 p = u128{mx} * my;
 	int e = ex + ey - bias + 1;
 	if ((p >> 127) == 0) {
@@ -149,10 +150,8 @@ double to_double(extended x)
 	} else if (is_infinite(x)) {
 		bits |= std::uint64_t{0x7ff} << 52;
 	} else if (!is_zero(x)) {
-		std::uint64_t m = x.significand;
-		int shift = std::countl_zero(m);
-		m <<= shift;
-		int e = (exponent_of(x) == 0 ? 1 : exponent_of(x)) - shift - bias;
+		std::uint64_t m;
+		int e = normalise(x, m) - bias;
 		// 11 bits go where the double is normal, more below its range.
 		int drop = e >= -1022 ? 11 : 11 + (-1022 - e);
 		u128 q = round_high_half(shift_right_sticky(u128{m} << 64, drop));

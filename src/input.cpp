@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "console.h"
+#include "gbk.h"
 #include "output.h"
 
 namespace {
@@ -20,16 +21,6 @@ bool ended = false;
 // until its second byte comes; -1 when there is none.
 int held = -1;
 
-bool is_lead_byte(int c)
-{
-	return c >= 0x81 && c <= 0xfe;
-}
-
-bool is_trail_byte(int c)
-{
-	return c >= 0x40 && c <= 0xfe && c != 0x7f;
-}
-
 // An input method's full-width forms of the ASCII characters (A3A1 to A3FE)
 // become those characters, and its ideographic space (A1A1) a blank, as
 // Unicode's compatibility normalisation folds them. Works in place on the
@@ -41,11 +32,11 @@ std::size_t fold_input_method_forms(std::size_t first)
 	while (i < tail) {
 		int c = static_cast<unsigned char>(buffer[i]);
 		int d = i + 1 < tail ? static_cast<unsigned char>(buffer[i + 1]) : -1;
-		if (is_lead_byte(c) && d == -1) {
+		if (is_gbk_lead_byte(c) && d == -1) {
 			held = c;
 			break;
 		}
-		if (!is_lead_byte(c) || !is_trail_byte(d)) {
+		if (!is_gbk_lead_byte(c) || !is_gbk_trail_byte(d)) {
 			buffer[out++] = buffer[i++];
 			continue;
 		}
@@ -361,7 +352,7 @@ int read_separator()
 	if (c == -1)
 		return -1;
 	// A two-byte character such as "、" is one separator.
-	skip(is_lead_byte(c) && is_trail_byte(peek(1)) ? 2 : 1);
+	skip(is_gbk_lead_byte(c) && is_gbk_trail_byte(peek(1)) ? 2 : 1);
 	if (c == '\r' && peek() == '\n') {
 		skip();
 		return '\n';

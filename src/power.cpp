@@ -62,39 +62,30 @@ double repeated_product(Base a, Number one, int b)
 	return to_double(n);
 }
 
+// 1 for b = 0 whatever a is, and a NaN base as it is, whatever the
+// processor does with NaNs; otherwise the product, in the x87's registers
+// where long double is that format and not `in_software`.
+double extended_power(double a, int b, [[maybe_unused]] bool in_software)
+{
+	if (b == 0)
+		return 1;
+	if (std::isnan(a))
+		return a;
 #if LDBL_MANT_DIG == 64
-
-double extended_power(double a, int b)
-{
-	return repeated_product(a, 1.0L, b);
-}
-
-#else
-
-double extended_power(double a, int b)
-{
-	return power_in_software(a, b);
-}
-
+	if (!in_software)
+		return repeated_product(a, 1.0L, b);
 #endif
+	return repeated_product(to_extended(a), to_extended(1), b);
+}
 
 } // namespace
 
 double power_in_software(double a, int b)
 {
-	if (b == 0)
-		return 1;
-	if (std::isnan(a))
-		return a;
-	return repeated_product(to_extended(a), to_extended(1), b);
+	return extended_power(a, b, true);
 }
 
 double power(double a, int b)
 {
-	if (b == 0)
-		return 1;
-	// Whatever the processor does with NaNs: the base's own, sign and all.
-	if (std::isnan(a))
-		return a;
-	return extended_power(a, b);
+	return extended_power(a, b, false);
 }

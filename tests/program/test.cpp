@@ -78,6 +78,15 @@ std::vector<std::string> emulator;
 
 } // namespace
 
+std::vector<char*> pointers_to(std::vector<std::string>& words)
+{
+	std::vector<char*> pointers;
+	for (std::string& word : words)
+		pointers.push_back(word.data());
+	pointers.push_back(nullptr);
+	return pointers;
+}
+
 std::vector<std::string> program_command()
 {
 	std::vector<std::string> argv = emulator;
@@ -166,10 +175,7 @@ live_program start_program(bool input_closed)
 	for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
 		posix_spawn_file_actions_addclose(&actions, fd);
 	std::vector<std::string> command = program_command();
-	std::vector<char*> argv;
-	for (std::string& word : command)
-		argv.push_back(word.data());
-	argv.push_back(nullptr);
+	std::vector<char*> argv = pointers_to(command);
 	// The program starts with SIGPIPE as a shell would give it, not ignored
 	// as here.
 	posix_spawnattr_t attributes;

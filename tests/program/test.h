@@ -21,6 +21,10 @@ struct program_result {
 // command that runs it; false for any other argument.
 bool take_program_argument(std::string_view argument);
 
+// The words as an argv or envp array, ended by a null pointer; valid while
+// the words are.
+std::vector<char*> pointers_to(std::vector<std::string>& words);
+
 // The program under test, behind its emulator if it has one.
 std::vector<std::string> program_command();
 

@@ -65,15 +65,9 @@ void type(int terminal, std::string_view keys, std::string& screen, int pipe, st
 		dup2(pipe_end, 1);
 	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
 	environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
-	std::vector<char*> envp;
-	for (std::string& e : environment)
-		envp.push_back(e.data());
-	envp.push_back(nullptr);
+	std::vector<char*> envp = pointers_to(environment);
 	std::vector<std::string> command = program_command();
-	std::vector<char*> argv;
-	for (std::string& word : command)
-		argv.push_back(word.data());
-	argv.push_back(nullptr);
+	std::vector<char*> argv = pointers_to(command);
 	signal(SIGPIPE, SIG_DFL);
 	signal(SIGINT, SIG_DFL);
 	execve(argv[0], argv.data(), envp.data());
