@@ -10,12 +10,14 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <string>
 #include <unistd.h>
 
 #include "encoding.h"
 #include "line_editor.h"
+#include "terminal.h"
 
 namespace {
 
@@ -68,6 +70,34 @@ std::string terminal_encoding()
 	return nl_langinfo(CODESET);
 }
 
+// The echo of what is typed belongs on the terminal, never in a pipe or a
+// file that keeps the program's output.
+int echo_target(bool output_is_terminal)
+{
+	if (output_is_terminal)
+		return 1;
+	if (isatty(2))
+		return 2;
+	return open("/dev/tty", O_WRONLY | O_CLOEXEC);
+}
+
+// A GBK-family terminal's line as GBK: a GB18030 character of four bytes
+// has no GBK form and reads as one '?'.
+std::string two_byte_characters(const std::string& line)
+{
+	std::string out;
+	out.reserve(line.size());
+	for (std::size_t i = 0; i < line.size();) {
+		std::size_t n = character_length(line, i);
+		if (n > 2)
+			out += '?';
+		else
+			out.append(line, i, n);
+		i += n;
+	}
+	return out;
+}
+
 void prepare_terminal(bool output_is_terminal)
 {
 	std::string encoding = terminal_encoding();
@@ -78,12 +108,7 @@ void prepare_terminal(bool output_is_terminal)
 		return;
 	if (!gbk)
 		converting_input = open_converter(from_terminal, "GBK", encoding.c_str());
-	// The echo belongs on the terminal, never in a pipe that keeps the
-	// program's output.
-	if (output_is_terminal)
-		editing = start_line_editor(stdout);
-	else if (isatty(2))
-		editing = start_line_editor(stderr);
+	editing = start_terminal_input(echo_target(output_is_terminal));
 }
 
 // Brings the next piece of terminal input, converted; false at its end.
@@ -93,7 +118,7 @@ bool next_terminal_piece()
 	pending_start = 0;
 	std::string piece;
 	if (editing) {
-		if (!read_edited_line(piece))
+		if (!read_terminal_line(piece))
 			return false;
 	} else {
 		char chunk[4096];
@@ -104,6 +129,8 @@ bool next_terminal_piece()
 	}
 	if (converting_input)
 		convert(from_terminal, piece, pending);
+	else if (editing)
+		pending = two_byte_characters(piece);
 	else
 		pending = std::move(piece);
 	return true;

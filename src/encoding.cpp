@@ -4,26 +4,28 @@
 #include <cctype>
 
 #include "gbk.h"
+#include "line_editor.h"
 
 bool open_converter(text_converter& c, const char* to, const char* from)
 {
 	c.cd = iconv_open(to, from);
-	c.from_utf8 = std::string_view(from) == "UTF-8";
+	c.from_gbk = std::string_view(from) == "GBK";
 	return c.cd != reinterpret_cast<iconv_t>(-1);
 }
 
 namespace {
 
 // How many bytes to pass over where iconv stops at a character it cannot
-// take: the whole character, so that it becomes a single '?'.
+// take: the whole character, so that it becomes a single '?'. Text from the
+// terminal comes from the line editor, whole characters of the locale's
+// encoding; text to it is GBK.
 std::size_t unconvertible_length(const text_converter& c, std::string_view rest)
 {
-	unsigned char lead = static_cast<unsigned char>(rest[0]);
 	std::size_t n = 1;
-	if (c.from_utf8)
-		n = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-	else if (is_gbk_lead_byte(lead))
-		n = 2;
+	if (c.from_gbk)
+		n = is_gbk_lead_byte(static_cast<unsigned char>(rest[0])) ? 2 : 1;
+	else
+		n = character_length(rest, 0);
 	return n < rest.size() ? n : rest.size();
 }
 
@@ -31,11 +33,16 @@ std::size_t unconvertible_length(const text_converter& c, std::string_view rest)
 
 void convert(text_converter& c, std::string_view piece, std::string& out)
 {
-	std::string text = c.carry;
-	text.append(piece);
-	c.carry.clear();
-	char* in = text.data();
-	std::size_t in_left = text.size();
+	std::string joined;
+	if (!c.carry.empty()) {
+		joined = c.carry + std::string(piece);
+		piece = joined;
+		c.carry.clear();
+	}
+	// iconv does not write to its input, whatever its declaration says.
+	char* in = const_cast<char*>(piece.data());
+	std::size_t in_left = piece.size();
+	out.reserve(out.size() + piece.size());
 	char chunk[4096];
 	while (in_left > 0) {
 		char* to = chunk;

@@ -8,7 +8,7 @@
 
 struct text_converter {
 	iconv_t cd = reinterpret_cast<iconv_t>(-1);
-	bool from_utf8 = false;
+	bool from_gbk = false;
 	// The start of a character cut off at the end of the last piece.
 	std::string carry;
 };

@@ -1,12 +1,96 @@
-// Line editing and this session's history, for a person at a terminal.
+// The line editor's core: the keys a person types go in, the line, its
+// cursor and the bytes that bring the terminal's screen up to date come
+// out. It does no I/O. Characters are those of the current locale's
+// LC_CTYPE (the terminal's encoding), their cell widths from wcwidth.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <vector>
 
-// Sets up editing of standard input, its echo and cursor movement written
-// to `echo` (a terminal). False where no line editor is built in.
-bool start_line_editor(std::FILE* echo);
-// Reads one edited line, in the terminal's encoding, with its newline when
-// it was ended by Enter. False at the end of input (Ctrl+D on an empty line).
-bool read_edited_line(std::string& line);
+enum class edit_event {
+	none,         // the keys are used up; the line is still being edited
+	line,         // Enter: `finished` holds the line
+	end_of_input, // Ctrl+D on an empty line
+	interrupt,    // Ctrl+C
+	suspend,      // Ctrl+Z
+};
+
+// Where the layout of the line is known: the cell of the character that
+// starts at `offset`, before any wrap it needs.
+struct layout_mark {
+	std::size_t offset;
+	long row;
+	long column;
+};
+
+struct line_editor {
+	// The terminal: its width, and whether it takes cursor movement at all
+	// (a dumb one gets the characters and backspaces alone).
+	long columns = 80;
+	bool dumb = false;
+
+	// The line in the terminal's encoding, each invalid byte sequence and
+	// each character that has no cell width replaced by '?'; the cursor is
+	// a byte offset into it, always at the start of a character.
+	std::string line;
+	std::size_t cursor = 0;
+	std::string finished;
+	// Bytes to write to the terminal; the caller empties it.
+	std::string screen;
+
+	// Key decoding: a character begun, an escape sequence begun.
+	std::string partial;
+	int escape = 0;
+	std::string parameters;
+	bool after_cr = false;
+	// A bracketed paste, and the blanks it holds back in case they end it.
+	bool pasting = false;
+	std::string held_blanks;
+	// Text typed or pasted but not yet put into the line: a run of
+	// characters goes in at once, however long.
+	std::string insertion;
+
+	// Lines of this run, oldest first, and the one shown.
+	std::deque<std::string> history;
+	std::size_t history_bytes = 0;
+	std::size_t history_index = 0;
+	std::string newest;
+
+	// The screen: where the line's first cell is (row 0, column 0), where
+	// the terminal's cursor is, the first byte whose cells are out of date
+	// (npos when none is), and the cells a dumb terminal shows.
+	long screen_row = 0;
+	long screen_column = 0;
+	std::size_t stale = std::string::npos;
+	bool cursor_moved = false;
+	long dumb_cells = 0;
+	std::vector<layout_mark> marks;
+};
+
+// The most bytes of history kept; the oldest lines go first.
+constexpr std::size_t history_limit = 4 << 20;
+
+// Begins a new line with the terminal's cursor at the start of a row.
+void start_line(line_editor& e);
+// Takes keys until they run out or an event comes; `used` tells how many
+// bytes were taken, the rest belong after the event.
+edit_event take_keys(line_editor& e, std::string_view keys, std::size_t& used);
+// Appends to `screen` what brings the terminal up to date.
+void refresh_line(line_editor& e);
+// Moves the terminal's cursor below the line, onto a row of its own.
+void leave_line(line_editor& e);
+// The line again from its start: on a new row (after a suspension), or
+// where it stands (after the terminal was reset).
+void redraw_line(line_editor& e, bool on_new_row);
+// The terminal is now `columns` wide, and has rewrapped what it showed.
+void resize_line(line_editor& e, long columns);
+
+// The length of the character that starts at `offset` of a line, and its
+// cell width; used by the core and by whoever shows or converts the line.
+std::size_t character_length(std::string_view text, std::size_t offset);
+int character_width(std::string_view text, std::size_t offset, std::size_t length);
+// The screen cell where the character at `offset` is shown.
+layout_mark cell_of(line_editor& e, std::size_t offset);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, where they
 # are missing: compilers (g++ and clang), GoogleTest, Google Benchmark,
-# libedit (line editing at a terminal), locales (a GBK locale for the
-# terminal tests), MinGW-w64 and Wine (the Windows program and its tests),
+# locales (a GBK locale for the terminal tests), tmux (what a person sees
+# at a terminal), python3 (GNU readline beside the paste benchmark),
+# MinGW-w64 and Wine (the Windows program and its tests),
 # the ARM64 cross compiler and qemu-user (the ARM64 program and its tests),
 # clang's fuzzer runtime, bc (benchmarks), and dpkg-dev, lintian,
 # devscripts and scdoc (packages, their checks and the manual pages).
 set -euo pipefail
-packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libedit-dev locales bc dpkg-dev
+packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev locales tmux python3 bc dpkg-dev
 	g++-aarch64-linux-gnu qemu-user lintian devscripts scdoc
 	g++-mingw-w64-x86-64 wine wine64)
 missing=()

@@ -1,0 +1,558 @@
+#include "line_editor.h"
+
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+
+namespace {
+
+// How far apart the known points of the layout are, in bytes: far enough
+// to cost little memory on a line of many megabytes, near enough that any
+// cell is found by going over a few thousand characters.
+constexpr std::size_t mark_spacing = 4096;
+// The parameters of an escape sequence that can name a key; the rest of a
+// longer one is read and dropped.
+constexpr std::size_t parameter_limit = 16;
+
+enum escape_state { no_escape, after_escape, control_sequence, single_shift };
+
+bool is_ascii(char c)
+{
+	return static_cast<unsigned char>(c) < 0x80;
+}
+
+bool is_blank(char c)
+{
+	return c == ' ' || c == '\t';
+}
+
+long layout_width(const line_editor& e)
+{
+	return e.dumb ? LONG_MAX / 4 : std::max(e.columns, 2L);
+}
+
+void mark_stale(line_editor& e, std::size_t offset)
+{
+	e.stale = std::min(e.stale, offset);
+	while (e.marks.size() > 1 && e.marks.back().offset > offset)
+		e.marks.pop_back();
+}
+
+void flush_insertion(line_editor& e)
+{
+	if (e.insertion.empty())
+		return;
+	e.line.insert(e.cursor, e.insertion);
+	mark_stale(e, e.cursor);
+	e.cursor += e.insertion.size();
+	e.insertion.clear();
+}
+
+// The layout from a known point up to `offset`, noting new known points on
+// the way.
+layout_mark advance(line_editor& e, layout_mark m, std::size_t offset)
+{
+	long width = layout_width(e);
+	while (m.offset < offset) {
+		std::size_t n = character_length(e.line, m.offset);
+		int w = character_width(e.line, m.offset, n);
+		if (m.column + w > width) {
+			m.row++;
+			m.column = 0;
+		}
+		m.column += w;
+		m.offset += n;
+		if (m.offset >= e.marks.back().offset + mark_spacing)
+			e.marks.push_back(m);
+	}
+	return m;
+}
+
+// Where the layout stands before the character at `offset`, before any
+// wrap that character needs.
+layout_mark layout_before(line_editor& e, std::size_t offset)
+{
+	if (e.marks.empty())
+		e.marks.push_back({0, 0, 0});
+	auto next = std::upper_bound(e.marks.begin(), e.marks.end(), offset,
+		[](std::size_t o, const layout_mark& m) { return o < m.offset; });
+	return advance(e, *(next - 1), offset);
+}
+
+std::size_t previous_start(line_editor& e, std::size_t offset)
+{
+	if (offset == 0)
+		return 0;
+	if (is_ascii(e.line[offset - 1]) && (offset < 2 || is_ascii(e.line[offset - 2])))
+		return offset - 1;
+	// Trail bytes of GBK look like lead bytes and ASCII, so the start is
+	// found going forward from a known point.
+	layout_before(e, offset - 1);
+	auto next = std::upper_bound(e.marks.begin(), e.marks.end(), offset - 1,
+		[](std::size_t o, const layout_mark& m) { return o < m.offset; });
+	std::size_t p = (next - 1)->offset;
+	for (std::size_t n; p + (n = character_length(e.line, p)) < offset;)
+		p += n;
+	return p;
+}
+
+void move_to(line_editor& e, long row, long column)
+{
+	if (row < e.screen_row)
+		e.screen += "\x1b[" + std::to_string(e.screen_row - row) + "A";
+	else if (row > e.screen_row)
+		e.screen += "\x1b[" + std::to_string(row - e.screen_row) + "B";
+	if (column != e.screen_column) {
+		e.screen += '\r';
+		if (column > 0)
+			e.screen += "\x1b[" + std::to_string(column) + "C";
+	}
+	e.screen_row = row;
+	e.screen_column = column;
+}
+
+// The line as it is shown: a Tab as a blank, so that every character's
+// cells are known.
+void append_shown(std::string& screen, std::string_view text)
+{
+	std::size_t start = screen.size();
+	screen.append(text);
+	std::replace(screen.begin() + static_cast<std::ptrdiff_t>(start), screen.end(), '\t', ' ');
+}
+
+void refresh_dumb(line_editor& e)
+{
+	if (e.stale == std::string::npos)
+		return;
+	long kept = layout_before(e, e.stale).column;
+	for (long i = kept; i < e.dumb_cells; i++)
+		e.screen += "\b \b";
+	append_shown(e.screen, std::string_view(e.line).substr(e.stale));
+	e.dumb_cells = layout_before(e, e.line.size()).column;
+	e.stale = std::string::npos;
+}
+
+void redraw_stale(line_editor& e)
+{
+	long width = layout_width(e);
+	layout_mark from = layout_before(e, e.stale);
+	long row = from.row, column = from.column;
+	if (column >= width) {
+		row++;
+		column = 0;
+	}
+	move_to(e, row, column);
+	e.screen += "\x1b[J";
+	if (e.stale < e.line.size()) {
+		append_shown(e.screen, std::string_view(e.line).substr(e.stale));
+		layout_mark end = advance(e, from, e.line.size());
+		e.screen_row = end.row;
+		e.screen_column = end.column;
+		// Past the last column the terminal waits to wrap; a blank makes it
+		// wrap, so that the cursor stands on a real cell of the next row.
+		if (end.column >= width) {
+			e.screen += " \r";
+			e.screen_row++;
+			e.screen_column = 0;
+		}
+	}
+	e.stale = std::string::npos;
+	e.cursor_moved = true;
+}
+
+void set_line(line_editor& e, const std::string& text)
+{
+	e.line = text;
+	e.cursor = e.line.size();
+	mark_stale(e, 0);
+}
+
+void erase(line_editor& e, std::size_t from, std::size_t to)
+{
+	if (from >= to)
+		return;
+	e.line.erase(from, to - from);
+	mark_stale(e, from);
+	e.cursor = from;
+}
+
+void add_to_history(line_editor& e, const std::string& text)
+{
+	if (std::all_of(text.begin(), text.end(), is_blank))
+		return;
+	if (text.size() > history_limit || (!e.history.empty() && e.history.back() == text))
+		return;
+	e.history.push_back(text);
+	e.history_bytes += text.size();
+	while (e.history_bytes > history_limit) {
+		e.history_bytes -= e.history.front().size();
+		e.history.pop_front();
+	}
+}
+
+void history_step(line_editor& e, bool back)
+{
+	std::size_t n = e.history.size();
+	if (back ? e.history_index == 0 : e.history_index >= n)
+		return;
+	if (e.history_index == n)
+		e.newest = e.line;
+	e.history_index = back ? e.history_index - 1 : e.history_index + 1;
+	set_line(e, e.history_index == n ? e.newest : e.history[e.history_index]);
+}
+
+void move_cursor(line_editor& e, std::size_t offset)
+{
+	if (e.dumb)
+		return;
+	e.cursor = offset;
+	e.cursor_moved = true;
+}
+
+void delete_word(line_editor& e)
+{
+	std::size_t p = e.cursor;
+	while (p > 0 && is_blank(e.line[p - 1]))
+		p--;
+	while (p > 0 && !is_blank(e.line[p - 1]))
+		p = previous_start(e, p);
+	erase(e, p, e.cursor);
+}
+
+void clear_screen(line_editor& e)
+{
+	if (e.dumb) {
+		e.screen += "\r\n";
+		redraw_line(e, true);
+		return;
+	}
+	e.screen += "\x1b[H\x1b[J";
+	e.screen_row = 0;
+	e.screen_column = 0;
+	mark_stale(e, 0);
+}
+
+enum class key {
+	left, right, home, end, up, down, remove, paste_start, paste_end, none
+};
+
+key sequence_key(char final, const std::string& parameters)
+{
+	std::size_t digits = parameters.find_first_not_of("0123456789");
+	if (digits != std::string::npos && parameters[digits] != ';')
+		return key::none;
+	std::string first = parameters.substr(0, digits);
+	if (final == '~') {
+		if (first == "1" || first == "7")
+			return key::home;
+		if (first == "4" || first == "8")
+			return key::end;
+		if (first == "3")
+			return key::remove;
+		if (first == "200")
+			return key::paste_start;
+		if (first == "201")
+			return key::paste_end;
+		return key::none;
+	}
+	switch (final) {
+	case 'A': return key::up;
+	case 'B': return key::down;
+	case 'C': return key::right;
+	case 'D': return key::left;
+	case 'H': return key::home;
+	case 'F': return key::end;
+	default: return key::none;
+	}
+}
+
+void act(line_editor& e, key k)
+{
+	if (e.pasting) {
+		if (k == key::paste_end) {
+			e.pasting = false;
+			e.held_blanks.clear();
+		}
+		return;
+	}
+	flush_insertion(e);
+	switch (k) {
+	case key::left: move_cursor(e, previous_start(e, e.cursor)); break;
+	case key::right:
+		if (e.cursor < e.line.size())
+			move_cursor(e, e.cursor + character_length(e.line, e.cursor));
+		break;
+	case key::home: move_cursor(e, 0); break;
+	case key::end: move_cursor(e, e.line.size()); break;
+	case key::up: history_step(e, true); break;
+	case key::down: history_step(e, false); break;
+	case key::remove:
+		if (e.cursor < e.line.size())
+			erase(e, e.cursor, e.cursor + character_length(e.line, e.cursor));
+		break;
+	case key::paste_start: e.pasting = true; break;
+	case key::paste_end:
+	case key::none: break;
+	}
+}
+
+void insert(line_editor& e, std::string_view text)
+{
+	if (e.pasting) {
+		e.insertion += e.held_blanks;
+		e.held_blanks.clear();
+	}
+	e.insertion += text;
+}
+
+// Returns false when the byte ends the sequence without belonging to it,
+// and must be taken again as a key of its own.
+bool take_escape(line_editor& e, char c)
+{
+	if (e.escape == after_escape) {
+		if (c == '[' || c == 'O') {
+			e.escape = c == '[' ? control_sequence : single_shift;
+			e.parameters.clear();
+			return true;
+		}
+		if (c == '\x1b')
+			return true;
+		e.escape = no_escape;
+		// Alt and a key: not bound.
+		return c >= 0x20 && c < 0x7f;
+	}
+	if (c >= 0x20 && c <= 0x3f) {
+		if (e.parameters.size() < parameter_limit)
+			e.parameters += c;
+		return true;
+	}
+	e.escape = no_escape;
+	if (c >= 0x40 && c <= 0x7e) {
+		act(e, sequence_key(c, e.parameters));
+		return true;
+	}
+	return false;
+}
+
+// A byte of a character beyond ASCII, or the one after its start; false
+// when the byte begins something new and must be taken again.
+bool take_character_byte(line_editor& e, char c)
+{
+	e.partial += c;
+	std::mbstate_t state{};
+	wchar_t wc = 0;
+	std::size_t n = std::mbrtowc(&wc, e.partial.data(), e.partial.size(), &state);
+	if (n == static_cast<std::size_t>(-2) && e.partial.size() < MB_LEN_MAX)
+		return true;
+	if (n == static_cast<std::size_t>(-1) && e.partial.size() > 1) {
+		// What came before this byte is one broken character; the byte
+		// starts afresh.
+		e.partial.clear();
+		insert(e, "?");
+		return false;
+	}
+	int w = n <= e.partial.size() ? wcwidth(wc) : -1;
+	insert(e, w == 1 || w == 2 ? std::string_view(e.partial) : std::string_view("?"));
+	e.partial.clear();
+	return true;
+}
+
+edit_event take_pasted(line_editor& e, char c, bool cr)
+{
+	e.after_cr = c == '\r';
+	if (c == '\n' && cr)
+		return edit_event::none;
+	if (c == '\r' || c == '\n' || c == '\v' || c == '\f')
+		e.held_blanks += ' ';
+	else if (is_blank(c))
+		e.held_blanks += c;
+	else if (c == '\x1b')
+		e.escape = after_escape;
+	else if (c == '\x03')
+		return edit_event::interrupt;
+	else if (c < 0x20 || c == 0x7f)
+		insert(e, "?");
+	else
+		insert(e, std::string_view(&c, 1));
+	return edit_event::none;
+}
+
+edit_event accept(line_editor& e)
+{
+	leave_line(e);
+	add_to_history(e, e.line);
+	e.finished = std::move(e.line);
+	e.line.clear();
+	return edit_event::line;
+}
+
+edit_event take_key(line_editor& e, char c, bool cr)
+{
+	e.after_cr = c == '\r';
+	if (c >= 0x20 && c < 0x7f) {
+		insert(e, std::string_view(&c, 1));
+		return edit_event::none;
+	}
+	if (c == '\t') {
+		insert(e, "\t");
+		return edit_event::none;
+	}
+	flush_insertion(e);
+	switch (c) {
+	case '\r': return accept(e);
+	case '\n':
+		// A line end sent as CR LF is one Enter.
+		return cr ? edit_event::none : accept(e);
+	case '\x1b': e.escape = after_escape; break;
+	case '\x01': move_cursor(e, 0); break;
+	case '\x05': move_cursor(e, e.line.size()); break;
+	case '\x02': act(e, key::left); break;
+	case '\x06': act(e, key::right); break;
+	case '\x10': act(e, key::up); break;
+	case '\x0e': act(e, key::down); break;
+	case '\x7f':
+	case '\b': erase(e, previous_start(e, e.cursor), e.cursor); break;
+	case '\x04':
+		if (e.line.empty()) {
+			leave_line(e);
+			return edit_event::end_of_input;
+		}
+		act(e, key::remove);
+		break;
+	case '\x15': erase(e, 0, e.cursor); break;
+	case '\x0b': erase(e, e.cursor, e.line.size()); break;
+	case '\x17': delete_word(e); break;
+	case '\x0c': clear_screen(e); break;
+	case '\x03': leave_line(e); return edit_event::interrupt;
+	case '\x1a': return edit_event::suspend;
+	default: break;
+	}
+	return edit_event::none;
+}
+
+// Returns false when the byte must be taken again.
+bool take_byte(line_editor& e, char c, edit_event& event)
+{
+	bool cr = e.after_cr;
+	e.after_cr = false;
+	if (!e.partial.empty() || !is_ascii(c))
+		return take_character_byte(e, c);
+	if (e.escape != no_escape)
+		return take_escape(e, c);
+	event = e.pasting ? take_pasted(e, c, cr) : take_key(e, c, cr);
+	return true;
+}
+
+} // namespace
+
+std::size_t character_length(std::string_view text, std::size_t offset)
+{
+	if (is_ascii(text[offset]))
+		return 1;
+	std::mbstate_t state{};
+	std::size_t n = std::mbrtowc(nullptr, text.data() + offset, text.size() - offset, &state);
+	return n == 0 || n > text.size() - offset ? 1 : n;
+}
+
+int character_width(std::string_view text, std::size_t offset, std::size_t length)
+{
+	if (length == 1)
+		return 1;
+	std::mbstate_t state{};
+	wchar_t wc = 0;
+	std::mbrtowc(&wc, text.data() + offset, length, &state);
+	return wcwidth(wc) == 2 ? 2 : 1;
+}
+
+layout_mark cell_of(line_editor& e, std::size_t offset)
+{
+	layout_mark m = layout_before(e, offset);
+	int w = offset < e.line.size() ? character_width(e.line, offset, character_length(e.line, offset)) : 1;
+	if (m.column + w > layout_width(e)) {
+		m.row++;
+		m.column = 0;
+	}
+	return m;
+}
+
+void start_line(line_editor& e)
+{
+	e.line.clear();
+	e.cursor = 0;
+	e.finished.clear();
+	e.partial.clear();
+	e.escape = no_escape;
+	e.pasting = false;
+	e.held_blanks.clear();
+	e.insertion.clear();
+	e.history_index = e.history.size();
+	e.newest.clear();
+	e.screen_row = 0;
+	e.screen_column = 0;
+	e.stale = std::string::npos;
+	e.cursor_moved = false;
+	e.dumb_cells = 0;
+	e.marks.assign(1, {0, 0, 0});
+}
+
+edit_event take_keys(line_editor& e, std::string_view keys, std::size_t& used)
+{
+	edit_event event = edit_event::none;
+	used = 0;
+	while (used < keys.size() && event == edit_event::none)
+		if (take_byte(e, keys[used], event))
+			used++;
+	flush_insertion(e);
+	return event;
+}
+
+void refresh_line(line_editor& e)
+{
+	flush_insertion(e);
+	if (e.dumb) {
+		refresh_dumb(e);
+		return;
+	}
+	if (e.stale != std::string::npos)
+		redraw_stale(e);
+	if (e.cursor_moved) {
+		layout_mark m = cell_of(e, e.cursor);
+		move_to(e, m.row, m.column);
+		e.cursor_moved = false;
+	}
+}
+
+void leave_line(line_editor& e)
+{
+	refresh_line(e);
+	if (!e.dumb) {
+		layout_mark m = cell_of(e, e.line.size());
+		move_to(e, m.row, m.column);
+	}
+	e.screen += "\r\n";
+}
+
+void redraw_line(line_editor& e, bool on_new_row)
+{
+	if (on_new_row) {
+		e.screen_row = 0;
+		e.screen_column = 0;
+		e.dumb_cells = 0;
+	} else if (!e.dumb) {
+		move_to(e, 0, 0);
+	}
+	mark_stale(e, 0);
+	refresh_line(e);
+}
+
+void resize_line(line_editor& e, long columns)
+{
+	if (e.dumb || columns == e.columns)
+		return;
+	e.columns = columns;
+	e.marks.assign(1, {0, 0, 0});
+	layout_mark m = cell_of(e, e.cursor);
+	e.screen_row = m.row;
+	e.screen_column = m.column;
+	redraw_line(e, false);
+}

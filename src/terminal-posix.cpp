@@ -1,0 +1,363 @@
+// While a line is edited the terminal is raw: every key reaches the editor,
+// Ctrl+C and Ctrl+Z among them. Between lines it still keeps the keys typed
+// ahead to itself (no echo, no line discipline), but Ctrl+C and Ctrl+Z act
+// as signals, so that a long computation can be stopped. The terminal's own
+// settings come back at the exit, at a fatal signal and while suspended.
+#include "terminal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "line_editor.h"
+
+namespace {
+
+enum terminal_mode { as_found, waiting, editing };
+
+line_editor editor;
+termios original;
+termios modes[3];
+int echo_fd = -1;
+int wake[2] = {-1, -1};
+volatile sig_atomic_t mode = as_found;
+volatile sig_atomic_t paste_on = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t continued = 0;
+bool job_control = false;
+bool input_ended = false;
+// Keys read from the terminal and not yet taken by the editor.
+std::string unread;
+std::size_t unread_start = 0;
+
+const char paste_mode_on[] = "\x1b[?2004h";
+const char paste_mode_off[] = "\x1b[?2004l";
+
+// Safe in a signal handler.
+void write_echo(const char* data, std::size_t size)
+{
+	while (echo_fd >= 0 && size > 0) {
+		ssize_t n = write(echo_fd, data, size);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			return;
+		data += n;
+		size -= static_cast<std::size_t>(n);
+	}
+}
+
+// Safe in a signal handler.
+void apply_mode(int m)
+{
+	mode = m;
+	tcsetattr(0, TCSANOW, &modes[m]);
+}
+
+// Safe in a signal handler.
+void set_paste_mode(bool on)
+{
+	if (editor.dumb || (paste_on != 0) == on)
+		return;
+	paste_on = on;
+	if (on)
+		write_echo(paste_mode_on, sizeof paste_mode_on - 1);
+	else
+		write_echo(paste_mode_off, sizeof paste_mode_off - 1);
+}
+
+// Safe in a signal handler: the terminal as it was found.
+void give_back_terminal()
+{
+	bool paste = paste_on != 0;
+	set_paste_mode(false);
+	paste_on = paste;
+	tcsetattr(0, TCSANOW, &original);
+}
+
+void take_terminal_again()
+{
+	tcsetattr(0, TCSANOW, &modes[mode]);
+	if (paste_on != 0)
+		write_echo(paste_mode_on, sizeof paste_mode_on - 1);
+}
+
+void wake_up()
+{
+	int saved = errno;
+	ssize_t ignored = write(wake[1], "", 1);
+	(void)ignored;
+	errno = saved;
+}
+
+void on_fatal_signal(int signal_number)
+{
+	give_back_terminal();
+	raise(signal_number);
+}
+
+void on_stop(int)
+{
+	int saved = errno;
+	give_back_terminal();
+	std::signal(SIGTSTP, SIG_DFL);
+	sigset_t stop;
+	sigemptyset(&stop);
+	sigaddset(&stop, SIGTSTP);
+	sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+	raise(SIGTSTP);
+	// Here again after fg, or at once where nothing stops the program.
+	std::signal(SIGTSTP, on_stop);
+	take_terminal_again();
+	errno = saved;
+}
+
+void on_continue(int)
+{
+	int saved = errno;
+	take_terminal_again();
+	continued = 1;
+	wake_up();
+	errno = saved;
+}
+
+void on_resize(int)
+{
+	resized = 1;
+	wake_up();
+}
+
+void at_exit()
+{
+	give_back_terminal();
+}
+
+void catch_signal(int signal_number, void (*handler)(int), int flags)
+{
+	struct sigaction action {};
+	action.sa_handler = handler;
+	action.sa_flags = flags;
+	sigemptyset(&action.sa_mask);
+	sigaction(signal_number, &action, nullptr);
+}
+
+bool is_ignored(int signal_number)
+{
+	struct sigaction action {};
+	sigaction(signal_number, nullptr, &action);
+	return action.sa_handler == SIG_IGN;
+}
+
+void catch_signals()
+{
+	// A signal that ends the program sets the terminal back first, then
+	// ends it as the signal would have.
+	for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+		if (!is_ignored(s))
+			catch_signal(s, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+	// A shell with job control puts its jobs in process groups of their
+	// own; where the program's group is its session's, nothing would
+	// resume it, so Ctrl+Z is not acted on.
+	job_control = !is_ignored(SIGTSTP) && getpgrp() != getsid(0);
+	if (!is_ignored(SIGTSTP))
+		catch_signal(SIGTSTP, on_stop, SA_RESTART);
+	catch_signal(SIGCONT, on_continue, SA_RESTART);
+	catch_signal(SIGWINCH, on_resize, SA_RESTART);
+}
+
+void make_modes()
+{
+	termios raw = original;
+	raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+	raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+	raw.c_cc[VMIN] = 1;
+	raw.c_cc[VTIME] = 0;
+	termios quiet = raw;
+	quiet.c_lflag |= original.c_lflag & ISIG;
+	quiet.c_iflag |= original.c_iflag & (BRKINT | IXON);
+	modes[as_found] = original;
+	modes[waiting] = quiet;
+	modes[editing] = raw;
+}
+
+long window_columns()
+{
+	winsize size {};
+	if (ioctl(0, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+		return size.ws_col;
+	return 80;
+}
+
+void write_screen()
+{
+	write_echo(editor.screen.data(), editor.screen.size());
+	// The echo of a long paste is not kept for the rest of the run.
+	if (editor.screen.capacity() > (1 << 20))
+		std::string().swap(editor.screen);
+	editor.screen.clear();
+}
+
+void show_changes()
+{
+	refresh_line(editor);
+	write_screen();
+}
+
+bool input_ready(int timeout)
+{
+	pollfd fds[2] = {{0, POLLIN, 0}, {wake[0], POLLIN, 0}};
+	int n = poll(fds, 2, timeout);
+	if (n > 0 && fds[1].revents != 0) {
+		char drained[64];
+		while (read(wake[0], drained, sizeof drained) > 0) {
+		}
+	}
+	return n > 0 && fds[0].revents != 0;
+}
+
+// Reads what the terminal has; false at its end (a hang-up, a closed
+// terminal).
+bool read_keys()
+{
+	if (unread_start == unread.size()) {
+		unread.clear();
+		unread_start = 0;
+	}
+	char chunk[65536];
+	ssize_t n = read(0, chunk, sizeof chunk);
+	if (n > 0) {
+		unread.append(chunk, static_cast<std::size_t>(n));
+		return true;
+	}
+	return n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+void after_signals()
+{
+	if (resized != 0) {
+		resized = 0;
+		resize_line(editor, window_columns());
+	}
+	if (continued != 0) {
+		continued = 0;
+		redraw_line(editor, true);
+	}
+}
+
+[[noreturn]] void interrupt_program()
+{
+	write_screen();
+	give_back_terminal();
+	std::signal(SIGINT, SIG_DFL);
+	raise(SIGINT);
+	_exit(128 + SIGINT);
+}
+
+void suspend_program()
+{
+	if (!job_control)
+		return;
+	leave_line(editor);
+	write_screen();
+	kill(0, SIGTSTP);
+	// On a row of its own below what the shell wrote.
+	continued = 0;
+	redraw_line(editor, true);
+}
+
+void end_line()
+{
+	write_screen();
+	set_paste_mode(false);
+	apply_mode(waiting);
+}
+
+// Takes the keys read so far; true once they have ended the line.
+bool take_unread(std::string& line, bool& got_line)
+{
+	while (unread_start < unread.size()) {
+		std::size_t used = 0;
+		edit_event event = take_keys(editor, std::string_view(unread).substr(unread_start), used);
+		unread_start += used;
+		switch (event) {
+		case edit_event::none: break;
+		case edit_event::line:
+			line = std::move(editor.finished);
+			line += '\n';
+			got_line = true;
+			return true;
+		case edit_event::end_of_input:
+			input_ended = true;
+			got_line = false;
+			return true;
+		case edit_event::interrupt: interrupt_program();
+		case edit_event::suspend: suspend_program(); break;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+bool start_terminal_input(int echo)
+{
+	if (tcgetattr(0, &original) != 0 || pipe(wake) != 0)
+		return false;
+	for (int fd : wake) {
+		fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+		fcntl(fd, F_SETFD, FD_CLOEXEC);
+	}
+	echo_fd = echo;
+	const char* term = std::getenv("TERM");
+	editor.dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
+	editor.columns = window_columns();
+	make_modes();
+	std::atexit(at_exit);
+	catch_signals();
+	apply_mode(waiting);
+	return true;
+}
+
+bool read_terminal_line(std::string& line)
+{
+	if (input_ended)
+		return false;
+	start_line(editor);
+	resized = 0;
+	continued = 0;
+	editor.columns = window_columns();
+	apply_mode(editing);
+	set_paste_mode(true);
+	bool got_line = false;
+	for (;;) {
+		if (take_unread(line, got_line))
+			break;
+		// All that has arrived is taken before the screen is drawn, so a
+		// paste costs one drawing.
+		if (input_ready(0)) {
+			if (!read_keys())
+				break;
+			continue;
+		}
+		after_signals();
+		show_changes();
+		if (input_ready(-1) && !read_keys())
+			break;
+		after_signals();
+	}
+	if (!got_line && !input_ended) {
+		// The terminal is gone: what was typed is still read.
+		input_ended = true;
+		leave_line(editor);
+		line = editor.line;
+		got_line = !line.empty();
+	}
+	end_line();
+	return got_line;
+}

@@ -1,0 +1,13 @@
+// A terminal on standard input, read a line at a time through the line
+// editor: raw mode while a line is edited, the window's width, suspension,
+// and the terminal set back as it was on every way out.
+#pragma once
+
+#include <string>
+
+// Takes over the terminal on standard input, its echo written to `echo`
+// (-1 for nowhere). False when standard input is no terminal after all.
+bool start_terminal_input(int echo);
+// Reads one edited line, in the terminal's encoding, with a newline when
+// Enter ended it; false at the end of input.
+bool read_terminal_line(std::string& line);
