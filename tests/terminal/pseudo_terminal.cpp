@@ -1,5 +1,6 @@
 #include "pseudo_terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "test.h"
@@ -59,11 +61,34 @@ void type(int terminal, std::string_view keys, std::string& screen, int pipe, st
 	}
 }
 
+// The settings a new pseudo-terminal has.
+termios default_modes()
+{
+	int master = -1, slave = -1;
+	termios modes {};
+	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+		throw std::runtime_error("openpty");
+	tcgetattr(slave, &modes);
+	close(master);
+	close(slave);
+	return modes;
+}
+
+bool same_modes(const termios& a, const termios& b)
+{
+	return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+		a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
 [[noreturn]] void exec_program(const terminal_setup& setup, int pipe_end)
 {
 	if (setup.output_to_pipe)
 		dup2(pipe_end, 1);
-	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
+	if (setup.errors_to_pipe)
+		dup2(pipe_end, 2);
+	std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+	if (!setup.term.empty())
+		environment.push_back("TERM=" + setup.term);
 	environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
 	std::vector<char*> envp = pointers_to(environment);
 	std::vector<std::string> command = program_command();
@@ -81,9 +106,10 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 	int output[2];
 	if (pipe(output) != 0)
 		throw std::runtime_error("pipe");
-	winsize size = {24, 80, 0, 0};
+	winsize size = {24, setup.columns, 0, 0};
+	termios initial = default_modes();
 	int terminal = -1;
-	pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+	pid_t pid = forkpty(&terminal, nullptr, &initial, &size);
 	if (pid < 0)
 		throw std::runtime_error("forkpty");
 	if (pid == 0)
@@ -108,6 +134,9 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 	for (ssize_t n; (n = read(output[0], chunk, sizeof chunk)) > 0;)
 		run.piped.append(chunk, static_cast<std::size_t>(n));
 	close(output[0]);
+	// The master shares the terminal's settings with the program's side.
+	termios final {};
+	run.modes_kept = tcgetattr(terminal, &final) == 0 && same_modes(initial, final);
 	close(terminal);
 	int status = 0;
 	waitpid(pid, &status, 0);

@@ -10,11 +10,15 @@ struct terminal_run {
 	std::string screen;  // all that the terminal received, as bytes
 	std::string piped;   // standard output, when it went to a pipe
 	int status;          // exit status; 128 + signal when killed
+	bool modes_kept;     // the terminal's settings at the end as at the start
 };
 
 struct terminal_setup {
-	std::vector<std::string> environment; // NAME=value, beside PATH and TERM
+	std::vector<std::string> environment; // NAME=value, beside PATH
 	bool output_to_pipe = false;          // standard output a pipe, not the terminal
+	bool errors_to_pipe = false;          // standard error into the same pipe
+	std::string term = "xterm";           // TERM; empty for none
+	unsigned short columns = 80;
 };
 
 // Starts the program on a new terminal, types each piece once the program

@@ -70,6 +70,7 @@ TEST_P(Terminal, Session)
 	for (const std::string& part : s.shown)
 		EXPECT_GE(occurrences(r.screen, part), times_listed(s.shown, part)) << part << "\nin:\n" << r.screen;
 	EXPECT_EQ(r.status, s.status);
+	EXPECT_TRUE(r.modes_kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Utf8, Terminal, testing::Values(
