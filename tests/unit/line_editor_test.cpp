@@ -1,0 +1,285 @@
+// The line editor's core in process: keys to the line and the cursor, the
+// events that end a line, history, and the screen a terminal shows from
+// the bytes the core writes.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "line_editor.h"
+#include "unit/screen_model.h"
+
+namespace {
+
+class LineEditor : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+			GTEST_SKIP() << "no C.UTF-8 locale";
+	}
+	void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+};
+
+struct keys_case {
+	const char* name;
+	std::string keys;
+	std::string line;
+	std::size_t cursor;
+};
+
+void PrintTo(const keys_case& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+line_editor editor_after(const std::string& keys, long columns = 80)
+{
+	line_editor e;
+	e.columns = columns;
+	start_line(e);
+	std::size_t used = 0;
+	take_keys(e, keys, used);
+	return e;
+}
+
+class Keys : public LineEditor, public testing::WithParamInterface<keys_case> {};
+
+TEST_P(Keys, LineAndCursor)
+{
+	const keys_case& c = GetParam();
+	line_editor e = editor_after(c.keys);
+	EXPECT_EQ(e.line, c.line);
+	EXPECT_EQ(e.cursor, c.cursor);
+}
+
+const std::string left = "\x1b[D";
+const std::string right = "\x1b[C";
+
+INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
+	keys_case{"Typing", "12 3", "12 3", 4},
+	keys_case{"LeftThenInsert", "12 3" + left + left + "4", "124 3", 3},
+	keys_case{"RightStopsAtEnd", "ab" + left + right + right + "c", "abc", 3},
+	keys_case{"TabIsText", "7\t8", "7\t8", 3},
+	keys_case{"HomeCsi", "bc\x1b[Ha", "abc", 1},
+	keys_case{"HomeSs3", "bc\x1bOHa", "abc", 1},
+	keys_case{"HomeTilde1", "bc\x1b[1~a", "abc", 1},
+	keys_case{"HomeTilde7", "bc\x1b[7~a", "abc", 1},
+	keys_case{"HomeCtrlA", "bc\x01" "a", "abc", 1},
+	keys_case{"EndCsi", "ab\x01\x1b[Fc", "abc", 3},
+	keys_case{"EndSs3", "ab\x01\x1bOFc", "abc", 3},
+	keys_case{"EndTilde4", "ab\x01\x1b[4~c", "abc", 3},
+	keys_case{"EndTilde8", "ab\x01\x1b[8~c", "abc", 3},
+	keys_case{"EndCtrlE", "ab\x01\x05" "c", "abc", 3},
+	keys_case{"CtrlBCtrlF", "ac\x02\x02\x06" "b", "abc", 2},
+	keys_case{"Backspace7F", "123\x7f", "12", 2},
+	keys_case{"Backspace08", "123" + left + "\b", "13", 1},
+	keys_case{"BackspaceAtStart", "1\x01\x7f", "1", 0},
+	keys_case{"Delete", "123\x01\x1b[3~", "23", 0},
+	keys_case{"CtrlDDeletesUnderCursor", "123" + left + "\x04", "12", 2},
+	keys_case{"CtrlUToStart", "12 34" + left + "\x15", "4", 0},
+	keys_case{"CtrlKToEnd", "12 34" + left + left + "\x0b", "12 ", 3},
+	keys_case{"CtrlWWord", "12 34  \x17", "12 ", 3},
+	keys_case{"ModifiedArrowMoves", "ab\x1b[1;5D" "c", "acb", 2},
+	keys_case{"UnknownSequences", "1\x1b[99~\x1b[?25h\x1b[5;7Z\x1bOP\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13q2", "12", 2},
+	keys_case{"AltKeyIgnored", "1\x1bx2", "12", 2},
+	keys_case{"ControlKeysUnbound", std::string("1\x00\x07\x0f\x11\x12\x13\x14\x16\x18\x19\x1c\x1d\x1e\x1f", 15) + "2", "12", 2},
+	keys_case{"EscapeCutByControl", "1\x1b[3\x7f", "", 0},
+	keys_case{"LoneInvalidByte", "5\x80" "6", "5?6", 3},
+	keys_case{"CutOffUtf8", "5\xe4\xbd" "6", "5?6", 3},
+	keys_case{"CutOffUtf8BeforeNewline", "5\xe4\xbd", "5", 1},
+	keys_case{"Overlong", "\xc0\xaf", "??", 2},
+	keys_case{"ChineseKept", "\xe4\xbd\xa0" "1", "\xe4\xbd\xa0" "1", 4},
+	keys_case{"EmojiKept", "1\xf0\x9f\x98\x80" "2", "1\xf0\x9f\x98\x80" "2", 6},
+	keys_case{"ZeroWidthBecomesOne", "e\xcc\x81", "e?", 2},
+	keys_case{"LeftOverWideCharacter", "1\xe4\xbd\xa0" + left + "2", "12\xe4\xbd\xa0", 2},
+	keys_case{"BackspaceWideCharacter", "1\xef\xbc\x92\x7f", "1", 1},
+	keys_case{"PastedColumn", "\x1b[200~3\r1\r2\r\x1b[201~", "3 1 2", 5},
+	keys_case{"PastedCrLfAndLf", "\x1b[200~3\r\n1\n2\r\n\r\n\x1b[201~", "3 1 2", 5},
+	keys_case{"PasteKeepsInnerBlanks", "\x1b[200~1 \t2\x1b[201~", "1 \t2", 4},
+	keys_case{"PasteControlIsText", "\x1b[200~1\x01" "2\x1b[201~", "1?2", 3},
+	keys_case{"PasteIgnoresKeys", "\x1b[200~1\x1b[D\x7f" "2\x1b[201~", "1?2", 3},
+	keys_case{"PasteInTheMiddle", "15" + left + "\x1b[200~2 3 4\n\x1b[201~", "12 3 45", 6},
+	keys_case{"TypedBlanksKept", "1 2  ", "1 2  ", 5}
+), [](const testing::TestParamInfo<keys_case>& info) { return std::string(info.param.name); });
+
+struct event_case {
+	const char* name;
+	std::string keys;
+	edit_event event;
+	std::string finished;
+	std::size_t used;
+};
+
+void PrintTo(const event_case& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+class Events : public LineEditor, public testing::WithParamInterface<event_case> {};
+
+TEST_P(Events, EndTheLine)
+{
+	const event_case& c = GetParam();
+	line_editor e;
+	start_line(e);
+	std::size_t used = 0;
+	EXPECT_EQ(take_keys(e, c.keys, used), c.event);
+	EXPECT_EQ(e.finished, c.finished);
+	EXPECT_EQ(used, c.used);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, Events, testing::Values(
+	event_case{"EnterAsCr", "12 3\r4", edit_event::line, "12 3", 5},
+	event_case{"EnterAsLf", "7\n", edit_event::line, "7", 2},
+	event_case{"CtrlDOnEmptyLine", "\x04" "1", edit_event::end_of_input, "", 1},
+	event_case{"CtrlDWithTextDeletes", "1\x04", edit_event::none, "", 2},
+	event_case{"CtrlC", "12\x03" "3", edit_event::interrupt, "", 3},
+	event_case{"CtrlCInPaste", "\x1b[200~12\x03", edit_event::interrupt, "", 9},
+	event_case{"CtrlZ", "1\x1a" "2", edit_event::suspend, "", 2},
+	event_case{"EnterInPasteIsBlank", "\x1b[200~1\r2", edit_event::none, "", 9}
+), [](const testing::TestParamInfo<event_case>& info) { return std::string(info.param.name); });
+
+// Each line of a run after the last, the CR LF of a line end as one Enter.
+std::vector<std::string> lines_of(line_editor& e, const std::string& keys)
+{
+	std::vector<std::string> lines;
+	std::string_view rest = keys;
+	start_line(e);
+	while (!rest.empty()) {
+		std::size_t used = 0;
+		edit_event event = take_keys(e, rest, used);
+		rest.remove_prefix(used);
+		if (event == edit_event::line) {
+			lines.push_back(e.finished);
+			start_line(e);
+		}
+	}
+	return lines;
+}
+
+TEST_F(LineEditor, LinesOfARun)
+{
+	line_editor e;
+	EXPECT_EQ(lines_of(e, "1\r\n2\n\n3\r"), (std::vector<std::string>{"1", "2", "", "3"}));
+}
+
+TEST_F(LineEditor, HistoryUpAndDown)
+{
+	line_editor e;
+	const std::string up = "\x1b[A", down = "\x1b[B";
+	std::vector<std::string> lines = lines_of(e,
+		"20 22\r1\r  \r1\r" + up + up + "\r" + "9" + up + "\x10" "\x0e" + down + "\r" + up + up + up + up + up + "\r");
+	// Blank lines and a repeat of the line before stay out of the history.
+	EXPECT_EQ(lines, (std::vector<std::string>{"20 22", "1", "  ", "1", "20 22", "9", "20 22"}));
+	EXPECT_EQ(e.history, (std::deque<std::string>{"20 22", "1", "20 22", "9", "20 22"}));
+}
+
+TEST_F(LineEditor, HistoryKeepsTheNewestFewMegabytes)
+{
+	line_editor e;
+	std::string keys;
+	const std::string line(1 << 20, '1');
+	for (int i = 0; i < 6; i++)
+		keys += line + std::to_string(i) + "\r";
+	std::string huge(history_limit + 1, '2');
+	keys += huge + "\r";
+	lines_of(e, keys);
+	ASSERT_FALSE(e.history.empty());
+	EXPECT_LE(e.history_bytes, history_limit);
+	EXPECT_EQ(e.history.back(), line + "5");
+	EXPECT_LT(e.history.size(), 6u);
+}
+
+// The screen as it stands after the keys, each piece drawn once it is in.
+struct screen_case {
+	const char* name;
+	long columns;
+	std::vector<std::string> pieces;
+	long resized_to;
+};
+
+void PrintTo(const screen_case& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+class Screen : public LineEditor, public testing::WithParamInterface<screen_case> {};
+
+TEST_P(Screen, ShowsTheLine)
+{
+	const screen_case& c = GetParam();
+	line_editor e;
+	e.columns = c.columns;
+	start_line(e);
+	screen_model s{c.columns, {}, 0, 0, false};
+	for (const std::string& piece : c.pieces) {
+		std::size_t used = 0;
+		if (take_keys(e, piece, used) == edit_event::line) {
+			start_line(e);
+			s = screen_model{c.columns, {}, 0, 0, false};
+			e.screen.clear();
+		}
+		refresh_line(e);
+		model_write(s, e.screen);
+		e.screen.clear();
+		ASSERT_EQ(screen_difference(s, e.line, e.cursor), "") << "after " << testing::PrintToString(piece);
+	}
+	if (c.resized_to > 0) {
+		// A terminal that rewraps keeps the cursor on its character.
+		screen_model r{c.resized_to, {}, 0, 0, false};
+		model_cell at = expected_cell(r, e.line, e.cursor);
+		r.row = at.row;
+		r.column = at.column;
+		resize_line(e, c.resized_to);
+		model_write(r, e.screen);
+		EXPECT_EQ(screen_difference(r, e.line, e.cursor), "");
+	}
+}
+
+const std::string wide = "\xef\xbc\x91"; // full-width 1
+
+std::string wides(int n)
+{
+	std::string s;
+	for (int i = 0; i < n; i++)
+		s += wide;
+	return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, Screen, testing::Values(
+	screen_case{"TypedThenEditedAtStart", 10, {"123456789012345", "\x01", "ab", "\x7f\x7f\x7f"}, 0},
+	screen_case{"WideAtLastColumnWraps", 9, {"1234" + wides(6), "\x01" "x", "\x1b[3~\x1b[3~"}, 0},
+	screen_case{"EndsAtTheEdge", 5, {"12345", "\x7f", "5", "67890", "\x01", "\x05"}, 0},
+	screen_case{"LeftAcrossRows", 6, {"1" + wides(5), left + left + left, left + left, "\x06\x06"}, 0},
+	screen_case{"HistoryOfAnotherLength", 8, {"12345678901234567890\r", "ab", "\x1b[A", "\x1b[B"}, 0},
+	screen_case{"CtrlL", 8, {"1234567890", "\x0c"}, 0},
+	screen_case{"KillBothWays", 7, {"1234567890123", left + left + left + "\x0b", "\x02\x02\x15"}, 0},
+	screen_case{"PasteOverManyRows", 7, {"\x1b[200~" + std::string(40, '7') + "\r" + wides(9) + "\x1b[201~", "\x01"}, 0},
+	screen_case{"Narrower", 20, {"123456789012345" + wides(3), left + left}, 7},
+	screen_case{"Wider", 6, {"123456789012345" + wides(3), "\x01\x06\x06"}, 13}
+), [](const testing::TestParamInfo<screen_case>& info) { return std::string(info.param.name); });
+
+TEST_F(LineEditor, DumbTerminalGetsNoEscapes)
+{
+	line_editor e;
+	e.dumb = true;
+	start_line(e);
+	screen_model s{1 << 20, {}, 0, 0, false};
+	for (const std::string& piece : std::vector<std::string>{"12 3", "\x7f\x7f", left + "4", "\x1b[A", "\x17", "5\r"}) {
+		std::size_t used = 0;
+		take_keys(e, piece, used);
+		refresh_line(e);
+		EXPECT_EQ(e.screen.find('\x1b'), std::string::npos) << e.screen;
+		model_write(s, e.screen);
+		e.screen.clear();
+		if (piece != "5\r") {
+			EXPECT_EQ(screen_difference(s, e.line, e.cursor), "") << "after " << testing::PrintToString(piece);
+		}
+	}
+	EXPECT_EQ(e.finished, "5");
+}
+
+} // namespace
