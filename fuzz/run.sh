@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang and runs it on the transcripts' inputs.
+# Builds the fuzz targets with clang and runs each for SECONDS: the dialogue
+# on the transcripts' inputs, then the line editor's core.
 #   fuzz/run.sh SECONDS [TESTS]   TESTS: the built quenmira_program_tests that
 #                                 types the seed sessions (build/tests/quenmira_program_tests)
 set -euo pipefail
@@ -26,21 +27,29 @@ jobs=$(( $(nproc) > 4 ? 4 : $(nproc) ))
 # Each job writes its log (fuzz-N.log), and any input that broke a property
 # (crash-*, timeout-*, oom-*, leak-*), into the folder it runs in.
 cd "$build"
-rm -f fuzz-*.log crash-* timeout-* oom-* leak-*
+rm -f fuzz-*.log line-editor-fuzz.log crash-* timeout-* oom-* leak-*
 fuzz/dialogue_fuzz corpus seeds -dict=../fuzz/dialogue.dict \
 	-max_len=20000 -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" \
 	-print_final_stats=1 -jobs="$jobs" -workers="$jobs" >fuzz.log 2>&1 || true
+# The line editor's core, from two sessions of keys.
+mkdir -p corpus-line-editor
+printf '\120\007\033[200~3\r1\r2\033[201~\r' >corpus-line-editor/paste
+printf '\012\003\344\275\240\357\274\221\033[D\033[D12\033[H\033[3~\027\013\025\033[A\r' >corpus-line-editor/keys
+fuzz/line_editor_fuzz corpus-line-editor -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
+	-max_total_time="$seconds" -print_final_stats=1 >line-editor-fuzz.log 2>&1 || true
 found=$(find . -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \))
 if [ -n "$found" ]; then
-	tail -n 40 fuzz-*.log
+	tail -n 40 fuzz-*.log line-editor-fuzz.log
 	echo "the fuzzer found a fault; the inputs are in $build/:" $found
 	exit 1
 fi
 awk -v jobs="$jobs" '
+	FILENAME ~ /line-editor/ { if (/number_of_executed_units/) editor += $2; next }
 	/DONE/ { for (i = 1; i <= NF; i++) if ($i == "cov:" && $(i + 1) > cov) cov = $(i + 1) }
 	/number_of_executed_units/ { runs += $2 }
 	/peak_rss_mb/ { if ($2 > rss) rss = $2 }
 	END {
 		if (runs == 0) { print "the fuzzer did not run"; exit 1 }
-		printf "fuzzing: %d runs in %d jobs, %d coverage edges, peak memory %d MB, no fault found\n", runs, jobs, cov, rss
-	}' fuzz-*.log
+		if (editor == 0) { print "the line editor fuzzer did not run"; exit 1 }
+		printf "fuzzing: dialogue %d runs in %d jobs, %d coverage edges, peak memory %d MB; line editor %d runs; no fault found\n", runs, jobs, cov, rss, editor
+	}' fuzz-*.log line-editor-fuzz.log

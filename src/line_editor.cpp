@@ -221,12 +221,9 @@ void delete_word(line_editor& e)
 
 void clear_screen(line_editor& e)
 {
-	if (e.dumb) {
-		e.screen += "\r\n";
-		redraw_line(e, true);
-		return;
-	}
-	e.screen += "\x1b[H\x1b[J";
+	// A dumb terminal gets the line again over itself.
+	if (!e.dumb)
+		e.screen += "\x1b[H\x1b[J";
 	e.screen_row = 0;
 	e.screen_column = 0;
 	mark_stale(e, 0);

@@ -21,6 +21,12 @@ const std::string del = "\x1b[3~";
 const std::string backspace = "\x7f";
 const std::string ctrl_d = "\x04";
 const std::string ctrl_c = "\x03";
+const std::string ctrl_z = "\x1a";
+
+std::string pasted(const std::string& text)
+{
+	return "\x1b[200~" + text + "\x1b[201~";
+}
 
 struct terminal_session {
 	const char* name;
@@ -28,6 +34,7 @@ struct terminal_session {
 	std::vector<std::string> keys; // UTF-8, or GBK under a GBK locale
 	std::vector<std::string> shown; // UTF-8; each must appear, as often as listed
 	int status;
+	std::string term = "xterm";
 };
 
 void PrintTo(const terminal_session& s, std::ostream* os)
@@ -66,7 +73,10 @@ class Terminal : public testing::TestWithParam<terminal_session> {};
 TEST_P(Terminal, Session)
 {
 	const terminal_session& s = GetParam();
-	terminal_run r = run_on_terminal({s.environment, false}, s.keys);
+	terminal_setup setup;
+	setup.environment = s.environment;
+	setup.term = s.term;
+	terminal_run r = run_on_terminal(setup, s.keys);
 	for (const std::string& part : s.shown)
 		EXPECT_GE(occurrences(r.screen, part), times_listed(s.shown, part)) << part << "\nin:\n" << r.screen;
 	EXPECT_EQ(r.status, s.status);
@@ -91,6 +101,30 @@ INSTANTIATE_TEST_SUITE_P(Utf8, Terminal, testing::Values(
 	terminal_session{"InputMethodForms", utf8, {"1\n", "１２　３\n", "1\n", "14\n", "3、1、2\n", "1\n", "14\n", "３，１，２\n", "0\n"},
 		{"结果为：15.000000", "以升序排列输入的结果是：1.000000 2.000000 3.000000 ",
 			"以升序排列输入的结果是：1.000000 2.000000 3.000000 "}, 0},
+	// A Tab separates, as it does in a pipe; a spreadsheet row pasted.
+	terminal_session{"TabSeparates", utf8, {"1\n", "7\t8\n", "1\n", "14\n", "5\t3\t8\t1\n", "0\n"},
+		{"结果为：15.000000", "以升序排列输入的结果是：1.000000 3.000000 5.000000 8.000000 "}, 0},
+	// Home and End as terminals send them, whatever TERM says.
+	terminal_session{"HomeEndTilde", utf8, {"1\n", "2 3\x1b[1~1\x1b[4~4\n", "1\n", "1\n", "2 3\x1b[7~1\x1b[8~4\n", "0\n"},
+		{"结果为：46.000000", "结果为：46.000000"}, 0, "xterm-256color"},
+	terminal_session{"HomeEndVt100", utf8, {"1\n", "2 3\x1b[H1\x1b[F4\n", "0\n"}, {"结果为：46.000000"}, 0, "vt100"},
+	terminal_session{"HomeEndNoTerm", utf8, {"1\n", "2 3\x1bOH1\x1bOF4\n", "0\n"}, {"结果为：46.000000"}, 0, ""},
+	// What the terminal's encoding cannot hold is one separator, as a '?'
+	// is in a pipe, and takes no neighbour with it.
+	terminal_session{"InvalidBytesSeparate", utf8, {"14\n", "5\x80" "6\n", "1\n", "14\n", "3\xe4\xbd" "1\n", "0\n"},
+		{"以升序排列输入的结果是：5.000000 6.000000 ", "以升序排列输入的结果是：1.000000 3.000000 "}, 0},
+	terminal_session{"EmojiSeparates", utf8, {"14\n", "1,1😀2\n", "0\n"},
+		{"以升序排列输入的结果是：1.000000 1.000000 2.000000 "}, 0},
+	// A column copied from a spreadsheet is one list; nothing reaches the menu.
+	terminal_session{"PastedColumn", utf8, {"14\n", pasted("3\r1\r2\r") + "\r", "0\n"},
+		{"以升序排列输入的结果是：1.000000 2.000000 3.000000 \r\n您是否继续使用本项目，是请按1，否请按0"}, 0},
+	// The pty has no shell with job control: Ctrl+Z changes nothing.
+	terminal_session{"CtrlZWithoutJobControl", utf8, {"1\n", "12 3" + ctrl_z, "4\n", "0\n"},
+		{"结果为：46.000000"}, 0},
+	// The shell's prompt after Ctrl+D starts on a row of its own (the
+	// terminal adds a CR to the line end, as it does to the program's).
+	terminal_session{"CtrlDWritesNewline", utf8, {ctrl_d}, {"请选择功能：\r\n\x1b[?2004h\r\r\n\x1b[?2004l"}, 0},
+	terminal_session{"DumbTerminal", utf8, {"1\n", "12 3\x7f" "4\x1b[D\n", "0\n"}, {"结果为：16.000000"}, 0, "dumb"},
 	// Far beyond the 4095 bytes of a terminal's line in canonical mode.
 	terminal_session{"LongPastedLine", utf8, {"14\n", long_list(100000), "0\n"},
 		{"以升序排列输入的结果是：1.000000 2.000000 3.000000 ", " 99999.000000 100000.000000 \r\n"}, 0}
@@ -116,6 +150,66 @@ TEST(Terminal, GbkLocaleGetsGbk)
 	shell(std::string("rm -rf ") + folder);
 	EXPECT_NE(r.screen.find(encode_gbk("欢迎使用Quenmira，本计算器有功能：")), std::string::npos);
 	EXPECT_NE(r.screen.find(encode_gbk("结果为：55.000000")), std::string::npos) << decode_gbk(r.screen);
+	EXPECT_EQ(r.status, 0);
+}
+
+// A GB18030 terminal: a four-byte character (here an emoji) has no GBK
+// form and is one separator; its digits 2 and 4 are not read.
+TEST(Terminal, Gb18030FourByteCharacterSeparates)
+{
+	char folder[] = "/tmp/quenmira-locale-XXXXXX";
+	ASSERT_NE(mkdtemp(folder), nullptr);
+	bool made = shell(std::string("localedef -i zh_CN -f GB18030 ") + folder + "/zh_CN.GB18030 2>/dev/null");
+	if (!made) {
+		shell(std::string("rm -rf ") + folder);
+		GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
+	}
+	terminal_run r = run_on_terminal({{std::string("LOCPATH=") + folder, "LANG=zh_CN.GB18030"}, false},
+		{"14\n", "3\x94\x39\xfc\x36" "6\n", "0\n"});
+	shell(std::string("rm -rf ") + folder);
+	EXPECT_NE(r.screen.find(encode_gbk("以升序排列输入的结果是：3.000000 6.000000 ")), std::string::npos)
+		<< decode_gbk(r.screen);
+	EXPECT_EQ(r.status, 0);
+}
+
+// Bracketed paste is on only while a line is read, and off at the end.
+TEST(Terminal, PasteModeOnlyWhileReading)
+{
+	terminal_run r = run_on_terminal({utf8}, {"1\n", "2 3\n", "0\n"});
+	EXPECT_EQ(occurrences(r.screen, "\x1b[?2004h"), 3u);
+	EXPECT_EQ(occurrences(r.screen, "\x1b[?2004l"), 3u);
+	EXPECT_LT(r.screen.rfind("\x1b[?2004h"), r.screen.rfind("\x1b[?2004l"));
+	EXPECT_TRUE(r.modes_kept);
+}
+
+// A dumb terminal gets no escape code at all.
+TEST(Terminal, DumbTerminalGetsNoEscapes)
+{
+	terminal_setup setup;
+	setup.environment = utf8;
+	setup.term = "dumb";
+	terminal_run r = run_on_terminal(setup, {"14\n", "3 1 2\x7f" "2\n", "0\n"});
+	EXPECT_EQ(r.screen.find('\x1b'), std::string::npos) << r.screen;
+	EXPECT_NE(r.screen.find("以升序排列输入的结果是：1.000000 2.000000 3.000000 "), std::string::npos);
+}
+
+// Output and errors both redirected ("quenmira >log 2>&1"): the echo goes
+// to the terminal itself, a long pasted line still arrives whole, and the
+// file holds the program's GBK bytes alone.
+TEST(Terminal, EchoToTheTerminalWhenBothRedirected)
+{
+	terminal_setup setup;
+	setup.environment = utf8;
+	setup.output_to_pipe = true;
+	setup.errors_to_pipe = true;
+	terminal_run r = run_on_terminal(setup, {"14\n", long_list(3000), "0\n"});
+	bool valid = false;
+	std::string text = decode_gbk(r.piped, &valid);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(r.piped.find('\x1b'), std::string::npos);
+	EXPECT_NE(text.find("以升序排列输入的结果是：1.000000 2.000000 3.000000 "), std::string::npos);
+	EXPECT_NE(text.find(" 2999.000000 3000.000000 \n"), std::string::npos);
+	EXPECT_NE(r.screen.find("3000 2999 2998"), std::string::npos);
 	EXPECT_EQ(r.status, 0);
 }
 

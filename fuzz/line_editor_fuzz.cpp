@@ -1,0 +1,97 @@
+// The line editor's core under libFuzzer: any keys, in pieces of any size,
+// at any width, a dumb terminal too, with resizes between the pieces.
+// After each piece the cursor must stand at the start of a character of
+// the line, and a screen model fed all the core wrote must show the line
+// and the cursor exactly.
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "line_editor.h"
+#include "unit/screen_model.h"
+
+namespace {
+
+bool on_character_start(const line_editor& e)
+{
+	std::size_t i = 0;
+	while (i < e.cursor)
+		i += character_length(e.line, i);
+	return i == e.cursor;
+}
+
+void fail(const char* what, const std::string& detail)
+{
+	std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+	std::abort();
+}
+
+void check(const line_editor& e, const screen_model& s)
+{
+	if (e.cursor > e.line.size() || !on_character_start(e))
+		fail("cursor outside the line", std::to_string(e.cursor));
+	std::string difference = screen_difference(s, e.line, e.cursor);
+	if (!difference.empty())
+		fail("screen", difference);
+}
+
+screen_model new_screen(const line_editor& e)
+{
+	return screen_model{e.dumb ? 1L << 20 : e.columns, {}, 0, 0, false};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	std::setlocale(LC_CTYPE, "C.UTF-8");
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+	if (size < 2)
+		return 0;
+	line_editor e;
+	e.columns = 2 + data[0] % 40;
+	e.dumb = data[0] >= 250;
+	std::size_t piece = 1 + data[1] % 64;
+	std::string_view keys(reinterpret_cast<const char*>(data) + 2, size - 2);
+	start_line(e);
+	screen_model s = new_screen(e);
+	for (std::size_t round = 0; !keys.empty(); round++) {
+		std::string_view part = keys.substr(0, piece);
+		// Now and then the window changes width, to that of the next byte.
+		long columns = 2 + static_cast<unsigned char>(part[0]) % 40;
+		if (round % 5 == 4 && !e.dumb && columns != e.columns) {
+			s = screen_model{columns, {}, 0, 0, false};
+			e.screen.clear();
+			model_cell at = expected_cell(s, e.line, e.cursor);
+			s.row = at.row;
+			s.column = at.column;
+			resize_line(e, columns);
+		}
+		std::size_t used = 0;
+		edit_event event = take_keys(e, part, used);
+		keys.remove_prefix(used);
+		if (event == edit_event::suspend) {
+			leave_line(e);
+			e.screen.clear();
+			s = new_screen(e);
+			redraw_line(e, true);
+		} else if (event != edit_event::none) {
+			start_line(e);
+			e.screen.clear();
+			s = new_screen(e);
+		}
+		refresh_line(e);
+		model_write(s, e.screen);
+		e.screen.clear();
+		check(e, s);
+	}
+	return 0;
+}
