@@ -160,7 +160,7 @@ void catch_signals()
 	// ends it as the signal would have.
 	for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
 		if (!is_ignored(s))
-			catch_signal(s, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+			catch_signal(s, on_fatal_signal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
 	// A shell with job control puts its jobs in process groups of their
 	// own; where the program's group is its session's, nothing would
 	// resume it, so Ctrl+Z is not acted on.
