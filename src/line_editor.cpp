@@ -209,12 +209,24 @@ void move_cursor(line_editor& e, std::size_t offset)
 	e.cursor_moved = true;
 }
 
+// Whether the character before `offset` separates words: a blank, a Tab,
+// or the ideographic blank an input method types, which reads as a blank.
+bool blank_before(line_editor& e, std::size_t offset)
+{
+	std::size_t p = previous_start(e, offset);
+	if (offset - p == 1)
+		return is_blank(e.line[p]);
+	std::mbstate_t state{};
+	wchar_t wc = 0;
+	return std::mbrtowc(&wc, e.line.data() + p, offset - p, &state) == offset - p && wc == L'\u3000';
+}
+
 void delete_word(line_editor& e)
 {
 	std::size_t p = e.cursor;
-	while (p > 0 && is_blank(e.line[p - 1]))
-		p--;
-	while (p > 0 && !is_blank(e.line[p - 1]))
+	while (p > 0 && blank_before(e, p))
+		p = previous_start(e, p);
+	while (p > 0 && !blank_before(e, p))
 		p = previous_start(e, p);
 	erase(e, p, e.cursor);
 }

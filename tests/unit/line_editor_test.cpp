@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 	keys_case{"CtrlUToStart", "12 34" + left + "\x15", "4", 0},
 	keys_case{"CtrlKToEnd", "12 34" + left + left + "\x0b", "12 ", 3},
 	keys_case{"CtrlWWord", "12 34  \x17", "12 ", 3},
+	keys_case{"CtrlWIdeographicBlank", "\xef\xbc\x91\xe3\x80\x80\xef\xbc\x92\x17", "\xef\xbc\x91\xe3\x80\x80", 6},
 	keys_case{"ModifiedArrowMoves", "ab\x1b[1;5D" "c", "acb", 2},
 	keys_case{"UnknownSequences", "1\x1b[99~\x1b[?25h\x1b[5;7Z\x1bOP\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13q2", "12", 2},
 	keys_case{"AltKeyIgnored", "1\x1bx2", "12", 2},
