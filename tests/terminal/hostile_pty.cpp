@@ -1,0 +1,276 @@
+#include "hostile_pty.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "test.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+termios fresh_modes()
+{
+	int master = -1, slave = -1;
+	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+		throw std::runtime_error("openpty");
+	termios modes {};
+	tcgetattr(slave, &modes);
+	close(master);
+	close(slave);
+	return modes;
+}
+
+// The program starts with the signals as a login shell would give them,
+// whatever this test process inherited.
+void default_signals()
+{
+	for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD})
+		std::signal(s, SIG_DFL);
+	sigset_t none;
+	sigemptyset(&none);
+	sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+[[noreturn]] void exec_program()
+{
+	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=xterm",
+		"ASAN_OPTIONS=exitcode=86:detect_leaks=0", "UBSAN_OPTIONS=halt_on_error=1:exitcode=87"};
+	std::vector<char*> envp = pointers_to(environment);
+	std::vector<std::string> command = program_command();
+	std::vector<char*> argv = pointers_to(command);
+	default_signals();
+	execve(argv[0], argv.data(), envp.data());
+	_exit(127);
+}
+
+void note_status(pty_session& s, int status)
+{
+	if (WIFSTOPPED(status)) {
+		// Recorded as a fault; resumed so that the session can still end.
+		s.stop_signal = WSTOPSIG(status);
+		kill(s.pid, SIGCONT);
+		return;
+	}
+	s.reaped = true;
+	s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void check_child(pty_session& s)
+{
+	int status = 0;
+	while (!s.reaped && waitpid(s.pid, &status, WNOHANG | WUNTRACED) == s.pid)
+		note_status(s, status);
+}
+
+void read_available(pty_session& s)
+{
+	char chunk[65536];
+	// A few reads at most, so that a program that writes on and on does not
+	// keep the keys from being written.
+	for (int i = 0; i < 16 && !s.terminal_gone; i++) {
+		ssize_t n = read(s.master, chunk, sizeof chunk);
+		if (n > 0) {
+			s.screen.append(chunk, static_cast<std::size_t>(n));
+			continue;
+		}
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+			return;
+		s.terminal_gone = true; // EIO: the program's side is closed
+	}
+}
+
+// Waits up to `timeout_ms` for the terminal, reads what it has and writes
+// from `keys` what it takes; returns how many bytes were written.
+std::size_t step(pty_session& s, std::string_view keys, std::size_t chunk, int timeout_ms)
+{
+	if (s.terminal_gone) {
+		check_child(s);
+		std::this_thread::sleep_for(std::chrono::milliseconds(std::max(timeout_ms, 1)));
+		return 0;
+	}
+	pollfd fd = {s.master, POLLIN, 0};
+	if (!keys.empty())
+		fd.events |= POLLOUT;
+	std::size_t written = 0;
+	if (poll(&fd, 1, timeout_ms) > 0) {
+		if ((fd.revents & POLLOUT) != 0) {
+			ssize_t n = write(s.master, keys.data(), std::min(keys.size(), chunk));
+			if (n > 0)
+				written = static_cast<std::size_t>(n);
+		}
+		if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+			read_available(s);
+	}
+	check_child(s);
+	return written;
+}
+
+bool ended(const pty_session& s)
+{
+	return s.reaped || s.terminal_gone;
+}
+
+// The fields of /proc/PID/stat after the command's name; empty once gone.
+std::vector<std::string> stat_fields(pid_t pid)
+{
+	std::FILE* f = std::fopen(std::string("/proc/").append(std::to_string(pid)).append("/stat").c_str(), "r");
+	if (f == nullptr)
+		return {};
+	char line[1024];
+	std::string text = std::fgets(line, sizeof line, f) != nullptr ? line : "";
+	std::fclose(f);
+	std::vector<std::string> fields;
+	std::size_t name_end = text.rfind(')');
+	if (name_end == std::string::npos)
+		return {};
+	for (std::size_t i = name_end + 1; i < text.size();) {
+		std::size_t start = text.find_first_not_of(" \n", i);
+		if (start == std::string::npos)
+			break;
+		std::size_t end = text.find_first_of(" \n", start);
+		fields.push_back(text.substr(start, end - start));
+		i = end == std::string::npos ? text.size() : end;
+	}
+	return fields;
+}
+
+} // namespace
+
+pty_session start_session(unsigned short columns)
+{
+	pty_session s;
+	s.initial = fresh_modes();
+	winsize size = {24, columns, 0, 0};
+	s.pid = forkpty(&s.master, nullptr, &s.initial, &size);
+	if (s.pid < 0)
+		throw std::runtime_error("forkpty");
+	if (s.pid == 0)
+		exec_program();
+	fcntl(s.master, F_SETFL, fcntl(s.master, F_GETFL) | O_NONBLOCK);
+	fcntl(s.master, F_SETFD, FD_CLOEXEC);
+	return s;
+}
+
+bool type_keys(pty_session& s, std::string_view keys, std::size_t chunk, std::chrono::milliseconds limit)
+{
+	auto last_taken = clock_type::now();
+	while (!keys.empty()) {
+		if (ended(s))
+			return false;
+		std::size_t n = step(s, keys, chunk, 10);
+		keys.remove_prefix(n);
+		if (n > 0)
+			last_taken = clock_type::now();
+		else if (clock_type::now() - last_taken > limit)
+			return false;
+	}
+	return true;
+}
+
+void read_for(pty_session& s, std::chrono::milliseconds span)
+{
+	auto deadline = clock_type::now() + span;
+	while (clock_type::now() < deadline) {
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
+		step(s, {}, 0, static_cast<int>(std::min<long>(left.count() + 1, 20)));
+	}
+}
+
+bool wait_quiet(pty_session& s, std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+{
+	auto start = clock_type::now();
+	auto last_output = start;
+	std::size_t seen = s.screen.size();
+	while (!ended(s) && clock_type::now() - start < limit) {
+		step(s, {}, 0, 10);
+		if (s.screen.size() != seen) {
+			seen = s.screen.size();
+			last_output = clock_type::now();
+		} else if (clock_type::now() - last_output >= quiet) {
+			return !ended(s);
+		}
+	}
+	return false;
+}
+
+bool wait_end(pty_session& s, std::chrono::milliseconds limit)
+{
+	auto deadline = clock_type::now() + limit;
+	// The output written before the end is read to the last byte.
+	while (!(s.reaped && s.terminal_gone)) {
+		if (clock_type::now() > deadline)
+			return false;
+		step(s, {}, 0, 10);
+	}
+	return true;
+}
+
+void set_width(pty_session& s, unsigned short columns)
+{
+	winsize size = {24, columns, 0, 0};
+	if (s.master >= 0)
+		ioctl(s.master, TIOCSWINSZ, &size);
+}
+
+void hang_up(pty_session& s)
+{
+	if (s.master >= 0)
+		close(s.master);
+	s.master = -1;
+	s.terminal_gone = true;
+}
+
+void stop_session(pty_session& s)
+{
+	check_child(s);
+	if (!s.reaped) {
+		kill(s.pid, SIGKILL);
+		int status = 0;
+		while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+		}
+		// The status it had, not the kill's, is the one the checks saw.
+	}
+	s.reaped = true;
+	hang_up(s);
+}
+
+long cpu_time_ms(pid_t pid)
+{
+	// utime and stime are the 14th and 15th fields, the 12th and 13th after
+	// the name.
+	std::vector<std::string> fields = stat_fields(pid);
+	if (fields.size() < 13)
+		return -1;
+	long ticks = std::stol(fields[11]) + std::stol(fields[12]);
+	return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+char process_state(pid_t pid)
+{
+	std::vector<std::string> fields = stat_fields(pid);
+	return fields.empty() ? '?' : fields[0][0];
+}
+
+bool modes_kept(const pty_session& s)
+{
+	termios now {};
+	if (s.master < 0 || tcgetattr(s.master, &now) != 0)
+		return false;
+	const termios& a = s.initial;
+	return a.c_iflag == now.c_iflag && a.c_oflag == now.c_oflag && a.c_cflag == now.c_cflag &&
+		a.c_lflag == now.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, now.c_cc);
+}

@@ -1,0 +1,45 @@
+// The program under test on a pseudo-terminal of its own, driven without
+// ever blocking either side: keys are written while its output is read,
+// and its CPU time, its stops and its end are watched.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <termios.h>
+
+struct pty_session {
+	pid_t pid = -1;
+	int master = -1;             // -1 once closed
+	std::string screen;          // all that the terminal received, as bytes
+	bool terminal_gone = false;  // the program's side is closed, or ours
+	bool reaped = false;
+	int status = -1;             // exit status; 128 + signal when killed
+	int stop_signal = 0;         // the signal that stopped it, if one did
+	termios initial {};
+};
+
+// LANG=C.UTF-8, TERM=xterm, 24 rows of `columns`; a sanitizer's report ends
+// the program with 86 or 87, never 0 or 1.
+pty_session start_session(unsigned short columns);
+// Writes the keys, at most `chunk` bytes at once; false when the program
+// ended, or took none of them for `limit`.
+bool type_keys(pty_session& s, std::string_view keys, std::size_t chunk, std::chrono::milliseconds limit);
+void read_for(pty_session& s, std::chrono::milliseconds span);
+// Reads until nothing has come for `quiet`; false when the program ended
+// first or `limit` passed.
+bool wait_quiet(pty_session& s, std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+// Reads until the program has ended; false when `limit` passed first.
+bool wait_end(pty_session& s, std::chrono::milliseconds limit);
+void set_width(pty_session& s, unsigned short columns);
+// Closes our side of the terminal, as a closed terminal window does.
+void hang_up(pty_session& s);
+// Kills the program if it still runs, and closes our side.
+void stop_session(pty_session& s);
+// The program's CPU time so far, user and system, in ms; -1 once it is gone.
+long cpu_time_ms(pid_t pid);
+// Its state letter in /proc (R running, S sleeping, ...); '?' once gone.
+char process_state(pid_t pid);
+// Whether the terminal's settings are those it had at the start.
+bool modes_kept(const pty_session& s);
