@@ -73,10 +73,10 @@ std::size_t read_console(char* data, std::size_t size)
 	return n;
 }
 
-bool write_console(const char* data, std::size_t size)
+int write_console(const char* data, std::size_t size)
 {
 	output.append(data, size);
-	return true;
+	return 0;
 }
 
 // The dialogue's reads and routine calls, as it makes them, checked.

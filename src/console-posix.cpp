@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -31,18 +32,32 @@ bool editing = false;
 std::string pending;
 std::size_t pending_start = 0;
 
-bool write_all(int fd, const char* data, std::size_t size)
+// Waits until the descriptor is ready, where it was left non-blocking.
+void wait_for(int fd, short events)
+{
+	pollfd p = {fd, events, 0};
+	while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+	}
+}
+
+int write_all(int fd, const char* data, std::size_t size)
 {
 	while (size > 0) {
 		ssize_t n = write(fd, data, size);
 		if (n < 0 && errno == EINTR)
 			continue;
-		if (n <= 0)
-			return false;
+		if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+			wait_for(fd, POLLOUT);
+			continue;
+		}
+		if (n < 0)
+			return errno;
+		if (n == 0)
+			return EIO;
 		data += n;
 		size -= static_cast<std::size_t>(n);
 	}
-	return true;
+	return 0;
 }
 
 // Returns the count, 0 at the end of input or on a read error.
@@ -52,7 +67,9 @@ std::size_t read_some(char* data, std::size_t size)
 		ssize_t n = read(0, data, size);
 		if (n >= 0)
 			return static_cast<std::size_t>(n);
-		if (errno != EINTR)
+		if (errno == EAGAIN || errno == EWOULDBLOCK)
+			wait_for(0, POLLIN);
+		else if (errno != EINTR)
 			return 0;
 	}
 }
@@ -162,7 +179,7 @@ std::size_t read_console(char* data, std::size_t size)
 	return n;
 }
 
-bool write_console(const char* data, std::size_t size)
+int write_console(const char* data, std::size_t size)
 {
 	if (!converting_output)
 		return write_all(1, data, size);

@@ -7,6 +7,7 @@
 // No console setting is changed.
 #include "console.h"
 
+#include <cerrno>
 #include <io.h>
 #include <string>
 #include <windows.h>
@@ -64,7 +65,7 @@ std::wstring wide_lines(const std::string& text)
 	return wide;
 }
 
-bool write_to_console(const char* data, std::size_t size)
+int write_to_console(const char* data, std::size_t size)
 {
 	std::string text = held_lead;
 	text.append(data, size);
@@ -78,11 +79,11 @@ bool write_to_console(const char* data, std::size_t size)
 		DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
 		DWORD written = 0;
 		if (!WriteConsoleW(console_out, p, chunk, &written, nullptr) || written == 0)
-			return false;
+			return EIO;
 		p += written;
 		left -= written;
 	}
-	return true;
+	return 0;
 }
 
 // The typed text in code page 936; a character that it cannot hold becomes
@@ -140,16 +141,22 @@ std::size_t read_console(char* data, std::size_t size)
 	return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-bool write_console(const char* data, std::size_t size)
+int write_console(const char* data, std::size_t size)
 {
 	if (console_out != nullptr)
 		return write_to_console(data, size);
 	while (size > 0) {
 		int n = _write(1, data, static_cast<unsigned>(size));
-		if (n <= 0)
-			return false;
+		// The C library reports a pipe whose reader has gone as EINVAL.
+		DWORD error = n < 0 ? GetLastError() : 0;
+		if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED)
+			return EPIPE;
+		if (n < 0)
+			return errno;
+		if (n == 0)
+			return EIO;
 		data += n;
 		size -= static_cast<std::size_t>(n);
 	}
-	return true;
+	return 0;
 }

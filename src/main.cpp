@@ -1,5 +1,8 @@
 // The console dialogue: the menu, each operation's questions and answers,
 // and whether to go on.
+#include <cstdio>
+#include <cstring>
+
 #include "console.h"
 #include "input.h"
 #include "output.h"
@@ -307,9 +310,15 @@ bool ask_to_continue(dialogue_state& s)
 	}
 }
 
+// A write that failed (a full disk, an I/O error) is a failure, said on
+// standard error; a reader that went away is a quiet end.
 int finish(int status)
 {
 	flush_output();
+	if (int failure = output_failure()) {
+		std::fprintf(stderr, "quenmira: standard output: %s\n", std::strerror(failure));
+		return 2;
+	}
 	return status;
 }
 

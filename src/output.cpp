@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -14,6 +15,15 @@ constexpr std::size_t longest_number = 320;
 char buffer[capacity];
 std::size_t used = 0;
 bool lost = false;
+int failure = 0;
+
+void send(const char* data, std::size_t size)
+{
+	if (lost)
+		return;
+	failure = write_console(data, size);
+	lost = failure != 0;
+}
 
 // Room for at least `size` more bytes, flushing first if there is not.
 char* room_for(std::size_t size)
@@ -27,8 +37,8 @@ char* room_for(std::size_t size)
 
 void flush_output()
 {
-	if (used > 0 && !lost)
-		lost = !write_console(buffer, used);
+	if (used > 0)
+		send(buffer, used);
 	used = 0;
 }
 
@@ -36,6 +46,7 @@ void reset_output()
 {
 	used = 0;
 	lost = false;
+	failure = 0;
 }
 
 bool output_lost()
@@ -43,12 +54,16 @@ bool output_lost()
 	return lost;
 }
 
+int output_failure()
+{
+	return failure == EPIPE ? 0 : failure;
+}
+
 void write_text(std::string_view text)
 {
 	if (text.size() > capacity) {
 		flush_output();
-		if (!lost)
-			lost = !write_console(text.data(), text.size());
+		send(text.data(), text.size());
 		return;
 	}
 	std::memcpy(room_for(text.size()), text.data(), text.size());

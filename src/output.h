@@ -18,6 +18,9 @@ void write_whole(long long x);
 void flush_output();
 // Forgets what is buffered and a lost output, for a new run.
 void reset_output();
-// True once standard output has refused bytes (a closed pipe); from then on
-// writing is dropped.
+// True once standard output has refused bytes (a closed pipe, a full disk);
+// from then on writing is dropped.
 bool output_lost();
+// The errno of a write that failed for another reason than a reader that
+// went away; 0 when there was none.
+int output_failure();

@@ -1,6 +1,7 @@
 // Whole sessions: typed input in, the complete console text out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -252,6 +253,53 @@ TEST(Console, OutputClosedInLongAnswer)
 	p.output = -1;
 	int status = finish_program(p);
 	EXPECT_TRUE(status == 0 || status == 1) << status;
+}
+
+// A write that fails for another reason than a reader that went away (a
+// full disk) ends the program with one line on standard error and status 2.
+TEST(Console, FailedWriteIsReported)
+{
+	std::string errors;
+	int status = run_into_file("1\n1 2\n0\n", "/dev/full", errors);
+	EXPECT_EQ(status, 2);
+	errors.erase(std::remove(errors.begin(), errors.end(), '\r'), errors.end());
+	EXPECT_TRUE(errors.starts_with("quenmira: standard output: ")) << errors;
+	EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+	EXPECT_TRUE(errors.ends_with("\n")) << errors;
+}
+
+// Descriptors another program left non-blocking: the program waits for a
+// slow writer instead of taking "nothing yet" for the end of input, and for
+// a paused reader instead of taking a full pipe for a lost output.
+TEST(Console, NonBlockingInputWaits)
+{
+	if (testing_windows_program())
+		GTEST_SKIP() << "non-blocking pipes are a POSIX matter";
+	live_program p = start_nonblocking_program();
+	ASSERT_TRUE(wait_for(p, choose, std::chrono::seconds(20)));
+	for (std::string_view piece : {"1\n", "1 ", "2\n", "0\n"}) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		send(p, piece);
+	}
+	EXPECT_EQ(finish_program(p), 0);
+	EXPECT_EQ(output_text(p.raw), banner + C + two + "结果为：3.000000\n" + G);
+}
+
+TEST(Console, NonBlockingOutputKeepsEverything)
+{
+	if (testing_windows_program())
+		GTEST_SKIP() << "non-blocking pipes are a POSIX matter";
+	std::string input = "14\n";
+	for (int i = 100000; i >= 1; i--)
+		input += std::to_string(i) + (i > 1 ? " " : "\n");
+	input += "0\n";
+	program_result expected = run_program(input);
+	live_program p = start_nonblocking_program();
+	send(p, input);
+	std::this_thread::sleep_for(std::chrono::seconds(1));
+	EXPECT_EQ(finish_program(p), 0);
+	EXPECT_EQ(p.raw.size(), expected.raw.size());
+	EXPECT_TRUE(p.raw == expected.raw);
 }
 
 TEST(Console, NoStandardInputAtAll)

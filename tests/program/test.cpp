@@ -159,19 +159,35 @@ std::string output_text(std::string_view raw, bool* valid)
 	return decode_gbk(without_carriage_returns(raw), valid);
 }
 
-live_program start_program(bool input_closed)
+namespace {
+
+struct spawn_setup {
+	bool input_closed = false;
+	bool nonblocking = false;
+	const char* output_file = nullptr; // standard output, and errors to a pipe
+};
+
+live_program spawn_program(const spawn_setup& setup)
 {
 	std::signal(SIGPIPE, SIG_IGN);
 	int to_child[2];
 	int from_child[2];
 	check(pipe(to_child) == 0 && pipe(from_child) == 0, "pipe");
+	if (setup.nonblocking)
+		for (int fd : {to_child[0], from_child[1]})
+			fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
-	if (input_closed)
+	if (setup.input_closed)
 		posix_spawn_file_actions_addclose(&actions, 0);
 	else
 		posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-	posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+	if (setup.output_file != nullptr) {
+		posix_spawn_file_actions_addopen(&actions, 1, setup.output_file, O_WRONLY, 0);
+		posix_spawn_file_actions_adddup2(&actions, from_child[1], 2);
+	} else {
+		posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+	}
 	for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
 		posix_spawn_file_actions_addclose(&actions, fd);
 	std::vector<std::string> command = program_command();
@@ -193,6 +209,33 @@ live_program start_program(bool input_closed)
 	close(to_child[0]);
 	close(from_child[1]);
 	return {pid, to_child[1], from_child[0], {}};
+}
+
+} // namespace
+
+live_program start_program(bool input_closed)
+{
+	spawn_setup setup;
+	setup.input_closed = input_closed;
+	return spawn_program(setup);
+}
+
+live_program start_nonblocking_program()
+{
+	spawn_setup setup;
+	setup.nonblocking = true;
+	return spawn_program(setup);
+}
+
+int run_into_file(std::string_view input, const char* output, std::string& errors)
+{
+	spawn_setup setup;
+	setup.output_file = output;
+	live_program p = spawn_program(setup);
+	send(p, input);
+	int status = finish_program(p);
+	errors = p.raw;
+	return status;
 }
 
 bool wait_for(live_program& p, std::string_view text, std::chrono::milliseconds timeout)

@@ -56,6 +56,12 @@ struct live_program {
 // Starts the program; with `input_closed` its standard input is not open
 // at all, as after "<&-" in a shell.
 live_program start_program(bool input_closed = false);
+// Starts the program with its ends of both pipes non-blocking, as another
+// program may leave them.
+live_program start_nonblocking_program();
+// Runs the program on `input` with `output` (a file's path) as its standard
+// output; returns the exit status, and what it wrote to standard error.
+int run_into_file(std::string_view input, const char* output, std::string& errors);
 // Reads the program's output until its decoded text ends with `text`;
 // false when that has not appeared within the time-out.
 bool wait_for(live_program& p, std::string_view text, std::chrono::milliseconds timeout);
