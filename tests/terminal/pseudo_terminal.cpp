@@ -61,6 +61,37 @@ void type(int terminal, std::string_view keys, std::string& screen, int pipe, st
 	}
 }
 
+// The line editor turns bracketed paste on whenever it begins to read a
+// line, and only then.
+const std::string reading_a_line = "\x1b[?2004h";
+
+// The Enters in the keys: line ends outside a bracketed paste, CR LF as one.
+std::size_t line_ends(std::string_view keys)
+{
+	std::size_t count = 0;
+	bool pasting = false;
+	for (std::size_t i = 0; i < keys.size(); i++) {
+		if (keys.substr(i).starts_with("\x1b[200~"))
+			pasting = true;
+		else if (keys.substr(i).starts_with("\x1b[201~"))
+			pasting = false;
+		else if (!pasting && (keys[i] == '\r' || (keys[i] == '\n' && (i == 0 || keys[i - 1] != '\r'))))
+			count++;
+	}
+	return count;
+}
+
+// Reads until the program has begun `reads` line reads in all, or has
+// ended; false once the terminal has closed.
+bool wait_for_reads(int terminal, terminal_run& run, int pipe, std::size_t reads)
+{
+	auto deadline = clock_type::now() + std::chrono::seconds(20);
+	bool open = true;
+	while (open && occurrences(run.screen, reading_a_line) < reads && clock_type::now() < deadline)
+		open = drain(terminal, run.screen, pipe, run.piped, std::chrono::milliseconds(20));
+	return open;
+}
+
 // The settings a new pseudo-terminal has.
 termios default_modes()
 {
@@ -101,6 +132,14 @@ bool same_modes(const termios& a, const termios& b)
 
 } // namespace
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+	std::size_t count = 0;
+	for (std::size_t i = text.find(part); i != std::string::npos; i = text.find(part, i + 1))
+		count++;
+	return count;
+}
+
 terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std::string>& keys)
 {
 	int output[2];
@@ -118,11 +157,20 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 	terminal_run run;
 	auto quiet = std::chrono::milliseconds(150);
 	bool open = drain(terminal, run.screen, output[0], run.piped, quiet);
+	// A program with the line editor says when it waits for a line; any
+	// other (a dumb terminal, Wine's console) is typed at once it is quiet.
+	std::size_t reads = occurrences(run.screen, reading_a_line);
+	bool says_when_reading = reads > 0;
 	for (const std::string& piece : keys) {
 		if (!open)
 			break;
 		type(terminal, piece, run.screen, output[0], run.piped);
-		open = drain(terminal, run.screen, output[0], run.piped, quiet);
+		if (says_when_reading) {
+			reads += line_ends(piece);
+			open = wait_for_reads(terminal, run, output[0], reads);
+		} else {
+			open = drain(terminal, run.screen, output[0], run.piped, quiet);
+		}
 	}
 	// The last piece should end the program; one that waits on is stopped.
 	auto deadline = clock_type::now() + std::chrono::seconds(60);

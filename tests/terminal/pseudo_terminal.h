@@ -21,6 +21,11 @@ struct terminal_setup {
 	unsigned short columns = 80;
 };
 
-// Starts the program on a new terminal, types each piece once the program
-// has gone quiet (it waits for input), and returns when it has ended.
+// Starts the program on a new terminal and types each piece: after a piece
+// that ends lines, once the program has begun to read the next line (its
+// line editor says so), or, where it does not say, once it has gone quiet.
+// Returns when the program has ended.
 terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std::string>& keys);
+
+// How often `part` occurs in `text`.
+std::size_t occurrences(const std::string& text, const std::string& part);

@@ -52,14 +52,6 @@ std::string long_list(int n)
 	return line;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-	std::size_t count = 0;
-	for (std::size_t i = text.find(part); i != std::string::npos; i = text.find(part, i + 1))
-		count++;
-	return count;
-}
-
 std::size_t times_listed(const std::vector<std::string>& list, const std::string& part)
 {
 	std::size_t count = 0;
