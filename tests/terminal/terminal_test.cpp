@@ -127,19 +127,27 @@ bool shell(const std::string& command)
 	return std::system(command.c_str()) == 0;
 }
 
-// A locale of GBK itself, made for the test where localedef can.
-TEST(Terminal, GbkLocaleGetsGbk)
+// Runs the keys under a zh_CN locale of `charmap`, made for the test where
+// localedef can; false where it cannot.
+bool run_in_chinese_locale(const std::string& charmap, const std::vector<std::string>& keys, terminal_run& r)
 {
 	char folder[] = "/tmp/quenmira-locale-XXXXXX";
-	ASSERT_NE(mkdtemp(folder), nullptr);
-	bool made = shell(std::string("localedef -i zh_CN -f GBK ") + folder + "/zh_CN.GBK 2>/dev/null");
-	if (!made) {
-		shell(std::string("rm -rf ") + folder);
-		GTEST_SKIP() << "localedef cannot make a GBK locale here";
-	}
-	terminal_run r = run_on_terminal({{std::string("LOCPATH=") + folder, "LANG=zh_CN.GBK"}, false},
-		{"1\n", encode_gbk("１２　３") + left + "4\n", "0\n"});
+	if (mkdtemp(folder) == nullptr)
+		return false;
+	std::string name = "zh_CN." + charmap;
+	bool made = shell("localedef -i zh_CN -f " + charmap + " " + folder + "/" + name + " 2>/dev/null");
+	if (made)
+		r = run_on_terminal({{std::string("LOCPATH=") + folder, "LANG=" + name}, false}, keys);
 	shell(std::string("rm -rf ") + folder);
+	return made;
+}
+
+// A locale of GBK itself: the terminal gets the GBK bytes as they are.
+TEST(Terminal, GbkLocaleGetsGbk)
+{
+	terminal_run r;
+	if (!run_in_chinese_locale("GBK", {"1\n", encode_gbk("１２　３") + left + "4\n", "0\n"}, r))
+		GTEST_SKIP() << "localedef cannot make a GBK locale here";
 	EXPECT_NE(r.screen.find(encode_gbk("欢迎使用Quenmira，本计算器有功能：")), std::string::npos);
 	EXPECT_NE(r.screen.find(encode_gbk("结果为：55.000000")), std::string::npos) << decode_gbk(r.screen);
 	EXPECT_EQ(r.status, 0);
@@ -149,16 +157,9 @@ TEST(Terminal, GbkLocaleGetsGbk)
 // form and is one separator; its digits 2 and 4 are not read.
 TEST(Terminal, Gb18030FourByteCharacterSeparates)
 {
-	char folder[] = "/tmp/quenmira-locale-XXXXXX";
-	ASSERT_NE(mkdtemp(folder), nullptr);
-	bool made = shell(std::string("localedef -i zh_CN -f GB18030 ") + folder + "/zh_CN.GB18030 2>/dev/null");
-	if (!made) {
-		shell(std::string("rm -rf ") + folder);
+	terminal_run r;
+	if (!run_in_chinese_locale("GB18030", {"14\n", "3\x94\x39\xfc\x36" "6\n", "0\n"}, r))
 		GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
-	}
-	terminal_run r = run_on_terminal({{std::string("LOCPATH=") + folder, "LANG=zh_CN.GB18030"}, false},
-		{"14\n", "3\x94\x39\xfc\x36" "6\n", "0\n"});
-	shell(std::string("rm -rf ") + folder);
 	EXPECT_NE(r.screen.find(encode_gbk("以升序排列输入的结果是：3.000000 6.000000 ")), std::string::npos)
 		<< decode_gbk(r.screen);
 	EXPECT_EQ(r.status, 0);
