@@ -46,6 +46,11 @@ void write_echo(const char* data, std::size_t size)
 		ssize_t n = write(echo_fd, data, size);
 		if (n < 0 && errno == EINTR)
 			continue;
+		if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+			pollfd ready = {echo_fd, POLLOUT, 0};
+			poll(&ready, 1, -1);
+			continue;
+		}
 		if (n <= 0)
 			return;
 		data += n;
