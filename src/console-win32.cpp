@@ -26,6 +26,9 @@ std::string held_lead;
 std::string pending;
 std::size_t pending_start = 0;
 bool console_input_ended = false;
+// A high surrogate that ended the last read: its low half comes with the
+// next one.
+wchar_t held_high = 0;
 
 HANDLE console_behind(DWORD standard)
 {
@@ -86,14 +89,50 @@ int write_to_console(const char* data, std::size_t size)
 	return 0;
 }
 
+bool is_high_surrogate(wchar_t c)
+{
+	return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool is_low_surrogate(wchar_t c)
+{
+	return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The typed text, after the held high surrogate, with each character beyond
+// the basic plane, and each lone surrogate, as one '?': code page 936 holds
+// none of them, and the conversion would make a '?' of each half.
+std::wstring one_unit_each(const wchar_t* wide, DWORD count)
+{
+	std::wstring typed;
+	if (held_high != 0)
+		typed += held_high;
+	held_high = 0;
+	typed.append(wide, count);
+	std::wstring units;
+	for (std::size_t i = 0; i < typed.size(); i++) {
+		wchar_t c = typed[i];
+		if (is_high_surrogate(c) && i + 1 == typed.size()) {
+			held_high = c;
+			break;
+		}
+		if (is_high_surrogate(c) && is_low_surrogate(typed[i + 1]))
+			i++;
+		units += is_high_surrogate(c) || is_low_surrogate(c) ? L'?' : c;
+	}
+	return units;
+}
+
 // The typed text in code page 936; a character that it cannot hold becomes
 // '?', which no number starts with. CR LF becomes LF, and Ctrl+Z ends the
 // input after the text before it.
 void take_console_text(const wchar_t* wide, DWORD count)
 {
-	int n = WideCharToMultiByte(gbk_code_page, 0, wide, static_cast<int>(count), nullptr, 0, nullptr, nullptr);
+	std::wstring units = one_unit_each(wide, count);
+	int size = static_cast<int>(units.size());
+	int n = WideCharToMultiByte(gbk_code_page, 0, units.data(), size, nullptr, 0, nullptr, nullptr);
 	std::string text(static_cast<std::size_t>(n), '\0');
-	WideCharToMultiByte(gbk_code_page, 0, wide, static_cast<int>(count), text.data(), n, nullptr, nullptr);
+	WideCharToMultiByte(gbk_code_page, 0, units.data(), size, text.data(), n, nullptr, nullptr);
 	for (std::size_t i = 0; i < text.size(); i++) {
 		if (text[i] == '\x1a') {
 			console_input_ended = true;
@@ -114,8 +153,14 @@ std::size_t read_from_console(char* data, std::size_t size)
 			return 0;
 		wchar_t wide[4096];
 		DWORD count = 0;
-		if (!ReadConsoleW(console_in, wide, 4096, &count, nullptr) || count == 0)
-			return 0;
+		if (!ReadConsoleW(console_in, wide, 4096, &count, nullptr) || count == 0) {
+			if (held_high == 0)
+				return 0;
+			// The input ends after a high surrogate left alone.
+			held_high = 0;
+			pending += '?';
+			continue;
+		}
 		take_console_text(wide, count);
 	}
 	std::size_t n = pending.size() - pending_start;
