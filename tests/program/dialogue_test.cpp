@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(RealOperations, Transcript, testing::Values(
 	once("BallOfZero", "8\n0", ball_prompt + "结果为：0.000000\n"),
 	once("BallOfTwo", "8\n2", ball_prompt + "结果为：33.510322\n"),
 	once("BallKeepsItsOrderOfOperations", "8\n298", ball_prompt + "结果为：110850434.953063\n"),
+	// Their sixth decimals change with a π short of its last digit, or with
+	// "* (1.0 / 3)" in place of "/ 3".
+	once("BallKeepsAllOfPi", "8\n1234.5", ball_prompt + "结果为：7880647320.050910\n"),
+	once("BallDividesByThreeLast", "8\n877.75", ball_prompt + "结果为：2832703529.745881\n"),
 	once("BallOfNaNPasses", "8\nnan", ball_prompt + "结果为：nan\n"),
 	once("ProductUnderflowsFromNegative", "3\n-1e-200 1e-200", two + "结果为：0.000000\n"),
 	once("QuotientUnderflowsFromNegative", "4\n-1e-200 1e200", division_prompt + "结果为：0.000000\n")
@@ -152,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(NotANumber, Transcript, testing::Values(
 		division_prompt + two_again + "结果为：0.500000\n"),
 	once("Ball", "8\nr\n0", ball_prompt + ball_again + "结果为：0.000000\n"),
 	once("Power", "10\n2 n\n2 2", power_prompt + power_again + "结果为：4.000000\n"),
+	// 0x80 and 0xFF begin no character, nor does a lead byte followed by
+	// 0x7F or a newline; none of them is a number.
+	once("OddBytesAfterNumber", "1\n1\x80 2\n1\xff 2\n1\x81\x7f 2\n1\x81\n2 3",
+		two + times(4, two_again) + "结果为：5.000000\n"),
 	transcript{"BinaryGarbage", "\x01\xff\xfe\x80 1\n1\n1\n1 1\n0\n",
 		C + invalid + G + C + two + "结果为：2.000000\n" + G, 0}
 ), name_of);

@@ -82,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(List, Transcript, testing::Values(
 	once("NaNStaysAndSplits", "14\n3 nan 2 1", enter + sorted + "3.000000 nan 1.000000 2.000000 \n"),
 	once("Infinities", "14\ninf -inf 0", enter + sorted + "-inf 0.000000 inf \n"),
 	once("CarriageReturnEndsList", "14\r\n3 1 2\r\n", enter + sorted + "1.000000 2.000000 3.000000 \n"),
+	// The bytes at the bounds of GBK's classes: 0x81 to 0xFE lead, and
+	// 0x40 to 0xFE follow, as one separator; 0x80 and 0xFF begin no
+	// character, so the full-width digit behind them stays a digit; 0x7F,
+	// 0xFF and a newline end no character, so they follow a lead byte alone.
+	once("OuterLeadAndTrailBytesPair", "14\n3\x81\x40" "1\xfe\xfe" "2", enter + sorted + "1.000000 2.000000 3.000000 \n"),
+	once("Lone80Separates", "14\n3\x80\xA3\xB2", enter + sorted + "2.000000 3.000000 \n"),
+	once("LoneFFSeparates", "14\n3\xff\xA3\xB2", enter + sorted + "2.000000 3.000000 \n"),
+	once("LeadByteBefore7F", "14\n3\x81\x7f" "1\n2 1", enter + list_again + sorted + "1.000000 2.000000 \n"),
+	once("LeadByteBeforeFF", "14\n3\x81\xff" "1\n2 1", enter + list_again + sorted + "1.000000 2.000000 \n"),
+	once("LeadByteBeforeNewlineGoesOn", "14\n3\x81\n1", enter + sorted + "1.000000 3.000000 \n"),
 	once("NotANumber", "14\n1 2 x 3\n4 3", enter + list_again + sorted + "3.000000 4.000000 \n"),
 	once("NotANumberOnNextLine", "14\n1 2 \n? 3\n9", enter + list_again + sorted + "9.000000 \n"),
 	transcript{"EndAfterValue", "14\n3 1", C + enter + sorted + "1.000000 3.000000 \n" + G, 0},

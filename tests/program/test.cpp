@@ -232,7 +232,14 @@ int run_into_file(std::string_view input, const char* output, std::string& error
 	spawn_setup setup;
 	setup.output_file = output;
 	live_program p = spawn_program(setup);
-	send(p, input);
+	// A failed write may end the program before it has read its input.
+	for (std::string_view rest = input; !rest.empty();) {
+		ssize_t n = write(p.input, rest.data(), rest.size());
+		if (n < 0 && errno == EPIPE)
+			break;
+		check(n > 0, "write");
+		rest.remove_prefix(static_cast<std::size_t>(n));
+	}
 	int status = finish_program(p);
 	errors = p.raw;
 	return status;

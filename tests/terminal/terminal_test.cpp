@@ -186,6 +186,21 @@ TEST(Terminal, DumbTerminalGetsNoEscapes)
 	EXPECT_NE(r.screen.find("以升序排列输入的结果是：1.000000 2.000000 3.000000 "), std::string::npos);
 }
 
+// The line wraps at the terminal's own width: Home on the second row of a
+// line goes up to its first.
+TEST(Terminal, LineWrapsAtTheTerminalsWidth)
+{
+	terminal_setup setup;
+	setup.environment = utf8;
+	setup.columns = 20;
+	terminal_run r = run_on_terminal(setup, {"14\n", "30 10 20 40 50 60 70 8" + home + "5\n", "0\n"});
+	EXPECT_NE(r.screen.find("以升序排列输入的结果是：8.000000 10.000000 20.000000 40.000000 50.000000 60.000000 70.000000 530.000000 "),
+		std::string::npos) << r.screen;
+	EXPECT_NE(r.screen.find("\x1b[1A"), std::string::npos) << r.screen;
+	EXPECT_TRUE(r.modes_kept);
+	EXPECT_EQ(r.status, 0);
+}
+
 // Output and errors both redirected ("quenmira >log 2>&1"): the echo goes
 // to the terminal itself, a long pasted line still arrives whole, and the
 // file holds the program's GBK bytes alone.

@@ -161,10 +161,43 @@ std::vector<std::string> lines_of(line_editor& e, const std::string& keys)
 	return lines;
 }
 
+// Goes on with the keys of the same line editor; false when anything but a
+// line ended their taking.
+bool lines_of_rest(line_editor& e, std::string_view rest, std::vector<std::string>& lines)
+{
+	while (!rest.empty()) {
+		std::size_t used = 0;
+		edit_event event = take_keys(e, rest, used);
+		rest.remove_prefix(used);
+		if (event == edit_event::line) {
+			lines.push_back(e.finished);
+			start_line(e);
+		} else if (event != edit_event::none) {
+			return false;
+		}
+	}
+	return true;
+}
+
 TEST_F(LineEditor, LinesOfARun)
 {
 	line_editor e;
 	EXPECT_EQ(lines_of(e, "1\r\n2\n\n3\r"), (std::vector<std::string>{"1", "2", "", "3"}));
+}
+
+// A read of the terminal may end inside a character, an escape sequence or
+// a CR LF: the lines are those of the keys read at once.
+TEST_F(LineEditor, KeysSplitAtEveryPosition)
+{
+	const std::string keys = "1\xef\xbc\x92\xe4\xbd\xa0" + left + "3\x1b[3~\r\n4\r";
+	const std::vector<std::string> expected = {"1\xef\xbc\x92" "3", "4"};
+	for (std::size_t k = 1; k < keys.size(); k++) {
+		line_editor e;
+		std::vector<std::string> lines = lines_of(e, keys.substr(0, k));
+		if (!lines_of_rest(e, keys.substr(k), lines))
+			ADD_FAILURE() << "an event cut the keys after " << k;
+		EXPECT_EQ(lines, expected) << "split after " << k;
+	}
 }
 
 TEST_F(LineEditor, HistoryUpAndDown)
@@ -248,6 +281,19 @@ std::string wides(int n)
 	for (int i = 0; i < n; i++)
 		s += wide;
 	return s;
+}
+
+// Left steps back over every character of a line long enough to hold
+// several of the marks that keep its layout quick to find.
+TEST_F(LineEditor, LeftWalksBackOverALongLine)
+{
+	const int n = 5000;
+	std::string keys = wides(n);
+	for (int i = 0; i < n; i++)
+		keys += left;
+	line_editor e = editor_after(keys);
+	EXPECT_EQ(e.line, wides(n));
+	EXPECT_EQ(e.cursor, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, Screen, testing::Values(
