@@ -143,24 +143,6 @@ INSTANTIATE_TEST_SUITE_P(Core, Events, testing::Values(
 	event_case{"EnterInPasteIsBlank", "\x1b[200~1\r2", edit_event::none, "", 9}
 ), [](const testing::TestParamInfo<event_case>& info) { return std::string(info.param.name); });
 
-// Each line of a run after the last, the CR LF of a line end as one Enter.
-std::vector<std::string> lines_of(line_editor& e, const std::string& keys)
-{
-	std::vector<std::string> lines;
-	std::string_view rest = keys;
-	start_line(e);
-	while (!rest.empty()) {
-		std::size_t used = 0;
-		edit_event event = take_keys(e, rest, used);
-		rest.remove_prefix(used);
-		if (event == edit_event::line) {
-			lines.push_back(e.finished);
-			start_line(e);
-		}
-	}
-	return lines;
-}
-
 // Goes on with the keys of the same line editor; false when anything but a
 // line ended their taking.
 bool lines_of_rest(line_editor& e, std::string_view rest, std::vector<std::string>& lines)
@@ -177,6 +159,15 @@ bool lines_of_rest(line_editor& e, std::string_view rest, std::vector<std::strin
 		}
 	}
 	return true;
+}
+
+// Each line of a run after the last, the CR LF of a line end as one Enter.
+std::vector<std::string> lines_of(line_editor& e, const std::string& keys)
+{
+	std::vector<std::string> lines;
+	start_line(e);
+	EXPECT_TRUE(lines_of_rest(e, keys, lines));
+	return lines;
 }
 
 TEST_F(LineEditor, LinesOfARun)
