@@ -78,10 +78,13 @@ history for what is typed.")
         set(source ${PROJECT_SOURCE_DIR}/packaging/quenmira.zh_CN.1.scd)
         set(destination ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
       endif()
+      # The page's header carries the project's version.
+      set(versioned ${generated}/${language}/quenmira.1.scd)
+      configure_file(${source} ${versioned} @ONLY)
       set(page ${generated}/${language}/quenmira.1.gz)
       add_custom_command(OUTPUT ${page}
-        COMMAND ${SCDOC} < ${source} | gzip -n -9 > ${page}
-        DEPENDS ${source})
+        COMMAND ${SCDOC} < ${versioned} | gzip -n -9 > ${page}
+        DEPENDS ${versioned})
       list(APPEND package_files ${page})
       install(FILES ${page} DESTINATION ${destination})
     endforeach()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the release packages and checks each one: unpacked, the program in
-# it runs a short session; the .deb is also installed and run from the
-# PATH, passes lintian and hardening-check, and comes out byte for byte the
-# same from two builds in two folders; the .exe carries its version
-# resource and manifest.
+# it runs a short session; the .deb's manual pages show the version and an
+# example that works; the .deb is also installed and run from the PATH,
+# passes lintian and hardening-check, and comes out byte for byte the same
+# from two builds in two folders; the .exe carries its version resource
+# and manifest.
 #   packaging/check.sh BUILD   (BUILD/windows holds the Windows build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +22,34 @@ check_session() {
 	if ! grep -qF "$expected" <<<"$shown"; then
 		echo "unexpected session from $*:"
 		echo "$shown"
+		exit 1
+	fi
+}
+
+version=$(sed -n 's/^project(quenmira LANGUAGES CXX VERSION \(.*\))$/\1/p' CMakeLists.txt)
+
+# A manual page as a reader sees it must carry the version in its footer,
+# join no two Chinese characters with a blank, and show an EXAMPLE whose
+# command, run with the program in PROGRAM_FOLDER, gives the lines shown
+# under it:   check_page PAGE.gz PROGRAM_FOLDER
+check_page() {
+	local shown command expected got
+	shown=$(zcat "$1" | groff -k -Kutf-8 -Tutf8 -man -P-cbou 2>/dev/null)
+	if ! grep -q "^quenmira $version " <<<"$shown"; then
+		echo "$1 does not carry version $version"
+		exit 1
+	fi
+	if LC_ALL=C.UTF-8 grep -P '\p{Han} \p{Han}' <<<"$shown"; then
+		echo "$1 has a blank between Chinese characters"
+		exit 1
+	fi
+	command=$(sed -n 's/^ *\$ //p' <<<"$shown")
+	expected=$(sed -n '/^ *\$ /,/^$/{/^ *\$ /d;/^$/d;s/^ *//;p}' <<<"$shown")
+	got=$(PATH="$2:$PATH" bash -c "$command")
+	if [ -z "$command" ] || [ "$got" != "$expected" ]; then
+		echo "the example of $1 does not give what the page shows:"
+		echo "$command"
+		echo "$got"
 		exit 1
 	fi
 }
@@ -59,6 +88,9 @@ dpkg-deb -x "$deb" "$work/deb"
 # start files carry none, so that check does not apply.
 hardening-check --nocfprotection "$work/deb/usr/bin/quenmira"
 check_session "$work/deb/usr/bin/quenmira"
+for page in "$work"/deb/usr/share/man/man1/quenmira.1.gz "$work"/deb/usr/share/man/zh_CN/man1/quenmira.1.gz; do
+	check_page "$page" "$work/deb/usr/bin"
+done
 dpkg -i "$deb" >/dev/null
 check_session quenmira
 [ "$(command -v quenmira)" = /usr/bin/quenmira ]
@@ -82,9 +114,9 @@ if [ -d "$build/windows" ]; then
 		echo "quenmira.exe in the .zip is not stripped"
 		exit 1
 	fi
-	version=$(strings -el "$exe")
-	for field in "ProductName" "Quenmira" "FileVersion" "$(sed -n 's/^project(quenmira LANGUAGES CXX VERSION \(.*\))$/\1/p' CMakeLists.txt)" "LegalCopyright"; do
-		grep -qF "$field" <<<"$version" || { echo "version resource lacks $field"; exit 1; }
+	resource=$(strings -el "$exe")
+	for field in "ProductName" "Quenmira" "FileVersion" "$version" "LegalCopyright"; do
+		grep -qF "$field" <<<"$resource" || { echo "version resource lacks $field"; exit 1; }
 	done
 	grep -qF 'level="asInvoker"' <(strings "$exe") || { echo "no asInvoker manifest"; exit 1; }
 	grep -qF '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' <(strings "$exe") || { echo "manifest names no Windows 10/11"; exit 1; }
