@@ -1,6 +1,6 @@
 # Packages: a .deb of the Linux program with its manual pages, copyright and
 # changelog; a .zip of the Windows program. Both reproducible: every time
-# stamp is that of the last commit (SOURCE_DATE_EPOCH).
+# stamp is the one below, on any day.
 set(CPACK_PACKAGE_NAME quenmira)
 set(CPACK_PACKAGE_VENDOR "The Quenmira developers")
 set(CPACK_PACKAGE_CONTACT "Quenmira team <team@quenmira.org>")
@@ -10,21 +10,32 @@ set(CPACK_STRIP_FILES ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+# The time of every stamp: SOURCE_DATE_EPOCH if set, else the last commit's,
+# else, in a tree without Git, the date of the changelog's latest entry.
+set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+if(NOT source_date_epoch AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   find_package(Git QUIET)
   if(GIT_FOUND)
     execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      OUTPUT_VARIABLE last_commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
-  if(last_commit_time)
-    set(ENV{SOURCE_DATE_EPOCH} ${last_commit_time})
+      OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
 endif()
+if(NOT source_date_epoch)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog trailers REGEX "^ -- ")
+  list(GET trailers 0 latest)
+  string(REGEX REPLACE "^ -- .*>  " "" latest_date "${latest}")
+  execute_process(COMMAND date -d "${latest_date}" +%s
+    OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()
+set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})
+# Steps that use the time are made again when it changes.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/source-date-epoch CONTENT "${source_date_epoch}\n")
 # CPack runs later, in its own process: it is handed the time through its
 # configuration.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackTime.cmake)
-file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "set(ENV{SOURCE_DATE_EPOCH} \"$ENV{SOURCE_DATE_EPOCH}\")\n")
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "set(ENV{SOURCE_DATE_EPOCH} \"${source_date_epoch}\")\n")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -83,8 +94,9 @@ history for what is typed.")
       configure_file(${source} ${versioned} @ONLY)
       set(page ${generated}/${language}/quenmira.1.gz)
       add_custom_command(OUTPUT ${page}
-        COMMAND ${SCDOC} < ${versioned} | gzip -n -9 > ${page}
-        DEPENDS ${versioned})
+        COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${source_date_epoch}
+          ${SCDOC} < ${versioned} | gzip -n -9 > ${page}
+        DEPENDS ${versioned} ${CMAKE_BINARY_DIR}/source-date-epoch)
       list(APPEND package_files ${page})
       install(FILES ${page} DESTINATION ${destination})
     endforeach()

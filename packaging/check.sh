@@ -2,9 +2,9 @@
 # Makes the release packages and checks each one: unpacked, the program in
 # it runs a short session; the .deb's manual pages show the version and an
 # example that works; the .deb is also installed and run from the PATH,
-# passes lintian and hardening-check, and comes out byte for byte the same
-# from two builds in two folders; the .exe carries its version resource
-# and manifest.
+# passes lintian and hardening-check; the .deb and the .zip come out byte
+# for byte the same from two builds in two folders on two days; the .exe
+# carries its version resource and manifest.
 #   packaging/check.sh BUILD   (BUILD/windows holds the Windows build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,7 +54,8 @@ check_page() {
 	fi
 }
 
-# Builds the packages from a copy of the sources in a folder of its own:
+# Builds the packages from a copy of the sources without Git in a folder of
+# its own, whose time stamps then come from the changelog:
 #   package_in FOLDER [CMAKE ARGUMENTS]
 package_in() {
 	local folder=$1
@@ -66,17 +67,19 @@ package_in() {
 	(cd "$folder/build" && cpack >/dev/null)
 }
 
-# Two builds of the same sources in two folders must give the same bytes.
+# Two builds of the same sources, in two folders and on two days (the
+# second under faketime), must give the same bytes.
 check_reproducible() {
 	local what=$1
 	shift
 	package_in "$work/one-$what" "$@"
-	package_in "$work/other folder-$what" "$@"
+	NO_FAKE_STAT=1 faketime -f '+400d' bash -c "$(declare -f package_in); package_in \"\$@\"" \
+		package_in "$work/other folder-$what" "$@"
 	if ! cmp -s "$work/one-$what"/build/quenmira*."$what" "$work/other folder-$what"/build/quenmira*."$what"; then
-		echo "two builds in two folders gave different .$what files"
+		echo "two builds in two folders on two days gave different .$what files"
 		exit 1
 	fi
-	echo "reproducible: two builds in two folders give the same .$what"
+	echo "reproducible: two builds in two folders on two days give the same .$what"
 }
 
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -97,8 +100,6 @@ check_session quenmira
 man -w quenmira >/dev/null
 dpkg -r quenmira >/dev/null
 
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
-export SOURCE_DATE_EPOCH
 check_reproducible deb -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF
 
 if [ -d "$build/windows" ]; then
