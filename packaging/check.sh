@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Makes the release packages and checks each one: unpacked, the program in
 # it runs a short session; the .deb's manual pages show the version and an
-# example that works; the .deb is also installed and run from the PATH,
-# passes lintian and hardening-check; the .deb and the .zip come out byte
-# for byte the same from two builds in two folders on two days; the .exe
-# carries its version resource and manifest.
+# example that works; the .deb holds the files and control fields it
+# should and passes lintian and hardening-check; the .deb and the .zip come
+# out byte for byte the same from two builds in two folders on two days;
+# the .exe carries its version resource and manifest. Everything it writes
+# stays in a temporary folder, removed at the end: it installs nothing and
+# needs no root (tools/install-packages.sh brings its tools). The packages
+# are made from copies of the sources; BUILD only says whether this
+# machine builds for Windows.
 #   packaging/check.sh BUILD   (BUILD/windows holds the Windows build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-packages.sh
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/home" "$work/tmp"
+export HOME=$work/home TMPDIR=$work/tmp
 
 session=$'8\n1\n1\n13\n1 2\n0\n'
 expected=$'结果为：4.188790\n您是否继续使用本项目，是请按1，否请按0\n请选择功能：\n请输入两个数：\n结果是：2.000000 1.000000'
@@ -82,30 +87,38 @@ check_reproducible() {
 	echo "reproducible: two builds in two folders on two days give the same .$what"
 }
 
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/quenmira_*.deb)
-echo "package: $deb ($(stat -c %s "$deb") bytes)"
+check_reproducible deb -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF
+deb=$(ls "$work"/one-deb/build/quenmira_*.deb)
+echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 lintian --fail-on error,warning --display-info --pedantic "$deb"
+control=$(dpkg-deb -f "$deb")
+for field in "Package: quenmira" "Version: $version" "Section: math" "Depends: libc6"; do
+	grep -qF "$field" <<<"$control" || { echo "the .deb's control lacks $field"; exit 1; }
+done
+listed=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sort)
+wanted=$(printf '%s\n' ./usr/bin/quenmira ./usr/share/doc/quenmira/changelog.gz ./usr/share/doc/quenmira/copyright \
+	./usr/share/man/man1/quenmira.1.gz ./usr/share/man/zh_CN/man1/quenmira.1.gz)
+if [ "$(grep -v '/$' <<<"$listed")" != "$wanted" ]; then
+	echo "the .deb holds other files than these:"
+	echo "$wanted"
+	exit 1
+fi
 dpkg-deb -x "$deb" "$work/deb"
 # Debian 12's own build flags have no control-flow protection, and its C
 # start files carry none, so that check does not apply.
 hardening-check --nocfprotection "$work/deb/usr/bin/quenmira"
 check_session "$work/deb/usr/bin/quenmira"
+PATH="$work/deb/usr/bin:$PATH" check_session quenmira
 for page in "$work"/deb/usr/share/man/man1/quenmira.1.gz "$work"/deb/usr/share/man/zh_CN/man1/quenmira.1.gz; do
 	check_page "$page" "$work/deb/usr/bin"
 done
-dpkg -i "$deb" >/dev/null
-check_session quenmira
-[ "$(command -v quenmira)" = /usr/bin/quenmira ]
-man -w quenmira >/dev/null
-dpkg -r quenmira >/dev/null
-
-check_reproducible deb -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF
+MANPATH=$work/deb/usr/share/man man -w quenmira >/dev/null
+MANPATH=$work/deb/usr/share/man man -L zh_CN -w quenmira | grep -q zh_CN
 
 if [ -d "$build/windows" ]; then
-	(cd "$build/windows" && cpack -G ZIP >/dev/null)
-	zip=$(ls "$build"/windows/quenmira-*-windows-x86_64.zip)
-	echo "package: $zip ($(stat -c %s "$zip") bytes)"
+	check_reproducible zip --toolchain "$PWD/cmake/mingw-w64.cmake"
+	zip=$(ls "$work"/one-zip/build/quenmira-*-windows-x86_64.zip)
+	echo "package: $(basename "$zip") ($(stat -c %s "$zip") bytes)"
 	mkdir "$work/zip"
 	(cd "$work/zip" && cmake -E tar xf "$zip")
 	exe=$(find "$work/zip" -name quenmira.exe)
@@ -121,8 +134,9 @@ if [ -d "$build/windows" ]; then
 	done
 	grep -qF 'level="asInvoker"' <(strings "$exe") || { echo "no asInvoker manifest"; exit 1; }
 	grep -qF '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' <(strings "$exe") || { echo "manifest names no Windows 10/11"; exit 1; }
-	check_reproducible zip --toolchain "$PWD/cmake/mingw-w64.cmake"
-	export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
+	# A Wine prefix of its own, without menu entries or desktop files.
+	export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+	wineboot -i </dev/null >/dev/null 2>&1
 	check_session wine "$exe"
 	wineserver -k || true
 fi
