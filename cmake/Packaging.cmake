@@ -105,4 +105,11 @@ history for what is typed.")
   endif()
   add_custom_target(package_files ALL DEPENDS ${package_files})
 endif()
+# The source tarball holds the tracked files of the commit checked out.
+if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  add_custom_target(source_tarball
+    COMMAND ${PROJECT_SOURCE_DIR}/packaging/source-tarball.sh
+      ${CMAKE_BINARY_DIR}/quenmira-${PROJECT_VERSION}.tar.gz
+    VERBATIM)
+endif()
 include(CPack)

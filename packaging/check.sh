@@ -4,11 +4,12 @@
 # example that works; the .deb holds the files and control fields it
 # should and passes lintian and hardening-check; the .deb and the .zip come
 # out byte for byte the same from two builds in two folders on two days;
-# the .exe carries its version resource and manifest. Everything it writes
-# stays in a temporary folder, removed at the end: it installs nothing and
-# needs no root (tools/install-packages.sh brings its tools). The packages
-# are made from copies of the sources; BUILD only says whether this
-# machine builds for Windows.
+# the .exe carries its version resource and manifest; the source tarball
+# holds the tracked files, and the README's command works in it.
+# Everything it writes stays in a temporary folder, removed at the end: it
+# installs nothing and needs no root (tools/install-packages.sh brings its
+# tools). The packages are made from copies of the sources; BUILD only
+# says whether this machine builds for Windows.
 #   packaging/check.sh BUILD   (BUILD/windows holds the Windows build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -114,6 +115,26 @@ for page in "$work"/deb/usr/share/man/man1/quenmira.1.gz "$work"/deb/usr/share/m
 done
 MANPATH=$work/deb/usr/share/man man -w quenmira >/dev/null
 MANPATH=$work/deb/usr/share/man man -L zh_CN -w quenmira | grep -q zh_CN
+
+# The source tarball holds the tracked files and nothing else, and the
+# README's command builds and starts the program from it without Git.
+tarball=$work/quenmira-$version.tar.gz
+packaging/source-tarball.sh "$tarball"
+echo "source tarball: $(basename "$tarball") ($(stat -c %s "$tarball") bytes)"
+held=$(tar tzf "$tarball" | grep -v '/$' | sed "s|^quenmira-$version/||" | sort)
+if [ "$held" != "$(git -c safe.directory="$PWD" ls-files | sort)" ]; then
+	echo "the source tarball holds other files than the tracked ones"
+	exit 1
+fi
+mkdir "$work/unpacked"
+tar xzf "$tarball" -C "$work/unpacked"
+readme_build=$(grep -A2 '^Build and start the calculator:' README.md | sed -n 's/^    //p')
+if ! (cd "$work/unpacked/quenmira-$version" && bash -c "$readme_build" </dev/null >"$work/unpacked.log" 2>&1); then
+	echo "the README's command failed in the unpacked source tarball: $readme_build"
+	tail -n 20 "$work/unpacked.log"
+	exit 1
+fi
+check_session "$work/unpacked/quenmira-$version/build/quenmira"
 
 if [ -d "$build/windows" ]; then
 	check_reproducible zip --toolchain "$PWD/cmake/mingw-w64.cmake"
