@@ -1,6 +1,6 @@
-# Packages: a .deb of the Linux program with its manual pages, copyright and
-# changelog; a .zip of the Windows program. Both reproducible: every time
-# stamp is the one below, on any day.
+# Packages: a .deb and an .rpm of the Linux program with its manual pages,
+# copyright and changelog; a .zip of the Windows program. All reproducible:
+# every time stamp is the one below, on any day.
 set(CPACK_PACKAGE_NAME quenmira)
 set(CPACK_PACKAGE_VENDOR "The Quenmira developers")
 set(CPACK_PACKAGE_CONTACT "Quenmira team <team@quenmira.org>")
@@ -45,6 +45,12 @@ if(WIN32)
 else()
   include(GNUInstallDirs)
   set(CPACK_GENERATOR DEB)
+  find_program(RPMBUILD rpmbuild)
+  if(RPMBUILD)
+    list(APPEND CPACK_GENERATOR RPM)
+  else()
+    message(STATUS "No rpmbuild: no RPM is made")
+  endif()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
@@ -60,6 +66,25 @@ Its texts are Chinese. Into a pipe or a file it writes them as GBK bytes
 (code page 936), the same on every platform; on a terminal it shows them in
 the terminal's encoding (UTF-8 on most systems), with line editing and
 history for what is typed.")
+
+  # The RPM is made from the same install rules; rpmbuild takes its
+  # dependencies from the program, and every time in it from
+  # SOURCE_DATE_EPOCH.
+  set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+  set(CPACK_RPM_PACKAGE_LICENSE MIT)
+  set(CPACK_RPM_PACKAGE_URL "https://quenmira.org")
+  set(CPACK_RPM_PACKAGE_AUTOREQ ON)
+  set(CPACK_RPM_PACKAGE_AUTOPROV OFF)
+  string(REPLACE "\n.\n" "\n\n" CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_RPM_PACKAGE_SUMMARY "Menu-driven console calculator with Chinese texts")
+  # The folders of the system belong to its own packages.
+  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
+    /usr/share/man/zh_CN /usr/share/man/zh_CN/man1 /usr/share/doc)
+  set(CPACK_RPM_SPEC_MORE_DEFINE "%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible
+%define _build_id_links none
+%define packager ${CPACK_PACKAGE_CONTACT}")
 
   set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/quenmira)
   install(TARGETS quenmira RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -3,7 +3,8 @@
 # it runs a short session; the .deb's manual pages show the version and an
 # example that works; the .deb holds the files and control fields it
 # should and passes lintian and hardening-check; the .deb and the .zip come
-# out byte for byte the same from two builds in two folders on two days;
+# out byte for byte the same from two builds in two folders on two days,
+# and so does the .rpm, which holds what the .deb holds;
 # the .exe carries its version resource and manifest; the source tarball
 # holds the tracked files, and the README's command works in it.
 # Everything it writes stays in a temporary folder, removed at the end: it
@@ -62,34 +63,39 @@ check_page() {
 
 # Builds the packages from a copy of the sources without Git in a folder of
 # its own, whose time stamps then come from the changelog:
-#   package_in FOLDER [CMAKE ARGUMENTS]
+#   package_in SOURCE_FOLDER BUILD_FOLDER [CMAKE ARGUMENTS]
 package_in() {
-	local folder=$1
-	shift
-	mkdir -p "$folder/src"
-	tar --exclude='./build*' --exclude=./.git -cf - . | (cd "$folder/src" && tar xf -)
-	cmake -S "$folder/src" -B "$folder/build" -DQUENMIRA_OTHER_BUILDS=OFF "$@" >/dev/null
-	cmake --build "$folder/build" -j >/dev/null
-	(cd "$folder/build" && cpack >/dev/null)
+	local sources=$1 binaries=$2
+	shift 2
+	mkdir -p "$sources"
+	tar --exclude='./build*' --exclude=./.git -cf - . | (cd "$sources" && tar xf -)
+	cmake -S "$sources" -B "$binaries" -DQUENMIRA_OTHER_BUILDS=OFF "$@" >/dev/null
+	cmake --build "$binaries" -j >/dev/null
+	(cd "$binaries" && cpack >/dev/null)
 }
 
 # Two builds of the same sources, in two folders and on two days (the
-# second under faketime), must give the same bytes.
+# second under faketime), must give the same packages. The second copy's
+# sources lie in a folder with a blank in its name; its build does not,
+# since rpmbuild cannot take one:
+#   check_reproducible NAME "EXTENSION..." [CMAKE ARGUMENTS]
 check_reproducible() {
-	local what=$1
-	shift
-	package_in "$work/one-$what" "$@"
+	local name=$1 extensions=$2 extension
+	shift 2
+	package_in "$work/one-$name/src" "$work/one-$name/build" "$@"
 	NO_FAKE_STAT=1 faketime -f '+400d' bash -c "$(declare -f package_in); package_in \"\$@\"" \
-		package_in "$work/other folder-$what" "$@"
-	if ! cmp -s "$work/one-$what"/build/quenmira*."$what" "$work/other folder-$what"/build/quenmira*."$what"; then
-		echo "two builds in two folders on two days gave different .$what files"
-		exit 1
-	fi
-	echo "reproducible: two builds in two folders on two days give the same .$what"
+		package_in "$work/other folder-$name/src" "$work/other-$name/build" "$@"
+	for extension in $extensions; do
+		if ! cmp -s "$work/one-$name"/build/quenmira*."$extension" "$work/other-$name"/build/quenmira*."$extension"; then
+			echo "two builds in two folders on two days gave different .$extension files"
+			exit 1
+		fi
+		echo "reproducible: two builds in two folders on two days give the same .$extension"
+	done
 }
 
-check_reproducible deb -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF
-deb=$(ls "$work"/one-deb/build/quenmira_*.deb)
+check_reproducible linux "deb rpm" -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF
+deb=$(ls "$work"/one-linux/build/quenmira_*.deb)
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 lintian --fail-on error,warning --display-info --pedantic "$deb"
 control=$(dpkg-deb -f "$deb")
@@ -116,6 +122,27 @@ done
 MANPATH=$work/deb/usr/share/man man -w quenmira >/dev/null
 MANPATH=$work/deb/usr/share/man man -L zh_CN -w quenmira | grep -q zh_CN
 
+# The RPM, from the same install rules, holds the same files and runs the
+# same session; rpmlint may only miss a signature, which a release build
+# here does not make.
+rpm=$(ls "$work"/one-linux/build/quenmira-*.rpm)
+echo "package: $(basename "$rpm") ($(stat -c %s "$rpm") bytes)"
+mkdir "$work/rpm"
+rpm2cpio "$rpm" | (cd "$work/rpm" && cpio -idm --quiet)
+if [ "$(cd "$work/rpm" && find . -type f | sort)" != "$wanted" ]; then
+	echo "the .rpm holds other files than the .deb"
+	exit 1
+fi
+rpm -qp --requires "$rpm" | grep -q '^libc.so.6' || { echo "the .rpm names no dependencies"; exit 1; }
+check_session "$work/rpm/usr/bin/quenmira"
+if command -v rpmlint >/dev/null; then
+	rpmlint "$rpm" | tee "$work/rpmlint.log" | grep ': [EW]: ' || true
+	if grep ': E: ' "$work/rpmlint.log" | grep -qv ': E: no-signature'; then
+		echo "rpmlint found errors in the .rpm"
+		exit 1
+	fi
+fi
+
 # The source tarball holds the tracked files and nothing else, and the
 # README's command builds and starts the program from it without Git.
 tarball=$work/quenmira-$version.tar.gz
@@ -137,8 +164,8 @@ fi
 check_session "$work/unpacked/quenmira-$version/build/quenmira"
 
 if [ -d "$build/windows" ]; then
-	check_reproducible zip --toolchain "$PWD/cmake/mingw-w64.cmake"
-	zip=$(ls "$work"/one-zip/build/quenmira-*-windows-x86_64.zip)
+	check_reproducible windows zip --toolchain "$PWD/cmake/mingw-w64.cmake"
+	zip=$(ls "$work"/one-windows/build/quenmira-*-windows-x86_64.zip)
 	echo "package: $(basename "$zip") ($(stat -c %s "$zip") bytes)"
 	mkdir "$work/zip"
 	(cd "$work/zip" && cmake -E tar xf "$zip")
