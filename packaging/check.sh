@@ -170,8 +170,14 @@ if [ -d "$build/windows" ]; then
 	mkdir "$work/zip"
 	(cd "$work/zip" && cmake -E tar xf "$zip")
 	exe=$(find "$work/zip" -name quenmira.exe)
-	[ -f "$(dirname "$exe")/README-Windows.txt" ]
-	[ -f "$(dirname "$exe")/LICENSE" ]
+	for text in README-Windows.txt LICENSE.txt; do
+		text=$(dirname "$exe")/$text
+		if [ ! -s "$text" ] || grep -q $'[^\r]$' "$text"; then
+			echo "$text is missing or has a line without CR LF"
+			exit 1
+		fi
+	done
+	cmp -s <(tr -d '\r' <"$(dirname "$exe")/LICENSE.txt") LICENSE || { echo "LICENSE.txt is not the licence"; exit 1; }
 	if x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug'; then
 		echo "quenmira.exe in the .zip is not stripped"
 		exit 1
