@@ -18,7 +18,7 @@
 #include "output.h"
 #include "routines.h"
 
-int calculator_main();
+int run_calculator();
 
 namespace {
 
@@ -301,7 +301,7 @@ int run_dialogue(const std::uint8_t* data, std::size_t size, std::size_t size_of
 	output.clear();
 	reset_input();
 	reset_output();
-	return calculator_main();
+	return run_calculator();
 }
 
 } // namespace

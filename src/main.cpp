@@ -2,6 +2,7 @@
 // and whether to go on.
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "console.h"
 #include "input.h"
@@ -322,6 +323,31 @@ int finish(int status)
 	return status;
 }
 
+constexpr const char* usage =
+	"用法：quenmira [--help | --version]\n"
+	"Quenmira 是一个以菜单操作的控制台计算器：选择一项功能，输入它所需的数，得到结果。\n"
+	"程序从标准输入读取全部回答：可以在终端上输入，也可以由管道或文件提供。\n"
+	"\n"
+	"选项：\n"
+	"  --help     显示本说明\n"
+	"  --version  显示版本和许可证\n"
+	"\n"
+	"退出状态：\n"
+	"  0    选择了 0，对是否继续的询问回答了 0，或者输入在选择功能或询问是否继续时结束\n"
+	"  1    输入在某项功能仍在等待输入数时结束\n"
+	"  2    写入标准输出失败\n"
+	"  130  按了 Ctrl+C\n"
+	"\n"
+	"手册：man quenmira，中文手册：man -L zh_CN quenmira";
+
+// Writes one of the texts that answer an option; the status of the run.
+int answer_option(const char* text)
+{
+	prepare_console();
+	write_line(text);
+	return finish(0);
+}
+
 } // namespace
 
 int run_calculator()
@@ -342,7 +368,16 @@ int run_calculator()
 	return finish(0);
 }
 
-int main()
+int main(int argc, char** argv)
 {
-	return run_calculator();
+	if (argc < 2)
+		return run_calculator();
+	std::string_view option = argv[1];
+	if (argc == 2 && option == "--help")
+		return answer_option(usage);
+	if (argc == 2 && option == "--version")
+		return answer_option("quenmira " QUENMIRA_VERSION "\n许可证：MIT");
+	// An expression as an argument must not be taken for the menu's input.
+	std::fprintf(stderr, "quenmira: unknown argument: %s\nusage: quenmira [--help | --version]\n", argv[1]);
+	return 2;
 }

@@ -6,10 +6,11 @@
 # MinGW-w64 and Wine (the Windows program and its tests),
 # the ARM64 cross compiler and qemu-user (the ARM64 program and its tests),
 # clang's fuzzer runtime, bc (benchmarks), and dpkg-dev, lintian,
-# devscripts and scdoc (packages, their checks and the manual pages).
+# devscripts, scdoc, groff-base, faketime, rpm and rpmlint (packages, their
+# checks and the manual pages).
 set -euo pipefail
 packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev locales tmux python3 bc dpkg-dev
-	g++-aarch64-linux-gnu qemu-user lintian devscripts scdoc
+	g++-aarch64-linux-gnu qemu-user lintian devscripts scdoc groff-base faketime rpm rpmlint
 	g++-mingw-w64-x86-64 wine wine64)
 missing=()
 for p in "${packages[@]}"; do

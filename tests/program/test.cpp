@@ -165,6 +165,8 @@ struct spawn_setup {
 	bool input_closed = false;
 	bool nonblocking = false;
 	const char* output_file = nullptr; // standard output, and errors to a pipe
+	std::vector<std::string> arguments; // after the program's name
+	int errors = -1;                    // standard error, when not inherited
 };
 
 live_program spawn_program(const spawn_setup& setup)
@@ -188,9 +190,14 @@ live_program spawn_program(const spawn_setup& setup)
 	} else {
 		posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
 	}
+	if (setup.errors >= 0) {
+		posix_spawn_file_actions_adddup2(&actions, setup.errors, 2);
+		posix_spawn_file_actions_addclose(&actions, setup.errors);
+	}
 	for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
 		posix_spawn_file_actions_addclose(&actions, fd);
 	std::vector<std::string> command = program_command();
+	command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
 	std::vector<char*> argv = pointers_to(command);
 	// The program starts with SIGPIPE as a shell would give it, not ignored
 	// as here.
@@ -304,12 +311,9 @@ void save_input(std::string_view input)
 	}
 }
 
-} // namespace
-
-program_result run_program(std::string_view input)
+program_result run_session(std::string_view input, const spawn_setup& setup)
 {
-	save_input(input);
-	live_program p = start_program();
+	live_program p = spawn_program(setup);
 	fcntl(p.input, F_SETFL, O_NONBLOCK);
 	// Feed the input and drain the output together, so that neither pipe
 	// fills up while the other waits.
@@ -350,5 +354,33 @@ program_result run_program(std::string_view input)
 	result.output = output_text(result.raw, &result.valid_gbk);
 	result.peak_memory_kb = peak;
 	result.status = exit_status(p.pid);
+	return result;
+}
+
+} // namespace
+
+program_result run_program(std::string_view input)
+{
+	save_input(input);
+	return run_session(input, spawn_setup{});
+}
+
+program_result run_with_arguments(const std::vector<std::string>& arguments, std::string_view input,
+	std::string& errors)
+{
+	int error_pipe[2];
+	check(pipe(error_pipe) == 0, "pipe");
+	fcntl(error_pipe[0], F_SETFD, FD_CLOEXEC);
+	spawn_setup setup;
+	setup.arguments = arguments;
+	setup.errors = error_pipe[1];
+	program_result result = run_session(input, setup);
+	close(error_pipe[1]);
+	std::string raw;
+	char chunk[4096];
+	for (ssize_t n; (n = read(error_pipe[0], chunk, sizeof chunk)) > 0;)
+		raw.append(chunk, static_cast<std::size_t>(n));
+	close(error_pipe[0]);
+	errors = without_carriage_returns(raw);
 	return result;
 }

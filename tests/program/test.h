@@ -34,6 +34,10 @@ bool testing_windows_program();
 
 // Runs the program with `input` as its whole standard input.
 program_result run_program(std::string_view input);
+// Runs the program with `arguments` after its name; `errors` gets what it
+// wrote to standard error, CR LF read as LF.
+program_result run_with_arguments(const std::vector<std::string>& arguments, std::string_view input,
+	std::string& errors);
 
 // Decodes GBK bytes to UTF-8; `valid` is false where they are not GBK, and
 // the offending bytes then appear as "<xx>".

@@ -2,7 +2,8 @@
 # Wine for the Windows program's tests, in a prefix of the build's own.
 #   wine.sh start PREFIX          creates the prefix, starts one Wine server for the run
 #   wine.sh stop PREFIX           ends that server
-#   wine.sh run PREFIX PROGRAM    runs the Windows program (standard streams as they are;
+#   wine.sh run PREFIX PROGRAM [ARGUMENT]...
+#                                 runs the Windows program (standard streams as they are;
 #                                 QUENMIRA_TERMINAL_MODES, if set, are stty settings for
 #                                 the terminal on standard input first)
 set -euo pipefail
@@ -25,6 +26,6 @@ run)
 		# shellcheck disable=SC2086
 		stty $QUENMIRA_TERMINAL_MODES
 	fi
-	exec wine "$3"
+	exec wine "${@:3}"
 	;;
 esac

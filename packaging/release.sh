@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Cuts a release from a clean tree at a tag vVERSION: dist/ gets the source
+# tarball, the .deb, the .rpm and the Windows .zip built from that tarball
+# unpacked without Git (so they hold what it holds), and SHA256SUMS. Every
+# time stamp is that of the tagged commit.
+#   packaging/release.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+version=$(sed -n 's/^project(quenmira LANGUAGES CXX VERSION \(.*\))$/\1/p' CMakeLists.txt)
+if [ -n "$(git status --porcelain)" ]; then
+	echo "the tree has changes that are not committed"
+	exit 1
+fi
+if ! git describe --exact-match --tags --match "v$version" HEAD >/dev/null 2>&1; then
+	echo "HEAD carries no tag v$version"
+	exit 1
+fi
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+rm -rf dist
+mkdir dist
+tarball=dist/quenmira-$version.tar.gz
+packaging/source-tarball.sh "$tarball"
+tar xzf "$tarball" -C "$work"
+sources=$work/quenmira-$version
+options=(-DQUENMIRA_OTHER_BUILDS=OFF -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF)
+cmake -S "$sources" -B "$work/linux" "${options[@]}" >/dev/null
+cmake --build "$work/linux" -j >/dev/null
+(cd "$work/linux" && cpack -G "DEB;RPM" >/dev/null)
+cmake -S "$sources" -B "$work/windows" "${options[@]}" --toolchain "$sources/cmake/mingw-w64.cmake" >/dev/null
+cmake --build "$work/windows" -j >/dev/null
+(cd "$work/windows" && cpack -G ZIP >/dev/null)
+cp "$work"/linux/quenmira_*.deb "$work"/linux/quenmira-*.rpm "$work"/windows/quenmira-*.zip dist/
+(cd dist && sha256sum -- * >SHA256SUMS)
+ls -l dist
