@@ -12,12 +12,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <string>
 #include <unistd.h>
 
 #include "encoding.h"
 #include "line_editor.h"
+#include "posix_io.h"
 #include "terminal.h"
 
 namespace {
@@ -31,34 +31,6 @@ bool editing = false;
 // Input converted but not yet handed to the reader.
 std::string pending;
 std::size_t pending_start = 0;
-
-// Waits until the descriptor is ready, where it was left non-blocking.
-void wait_for(int fd, short events)
-{
-	pollfd p = {fd, events, 0};
-	while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-	}
-}
-
-int write_all(int fd, const char* data, std::size_t size)
-{
-	while (size > 0) {
-		ssize_t n = write(fd, data, size);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-			wait_for(fd, POLLOUT);
-			continue;
-		}
-		if (n < 0)
-			return errno;
-		if (n == 0)
-			return EIO;
-		data += n;
-		size -= static_cast<std::size_t>(n);
-	}
-	return 0;
-}
 
 // Returns the count, 0 at the end of input or on a read error.
 std::size_t read_some(char* data, std::size_t size)

@@ -26,6 +26,25 @@ bool is_blank(char c)
 	return c == ' ' || c == '\t';
 }
 
+struct character {
+	std::size_t length;
+	int width;
+};
+
+// The character at `offset` of a line and its cells: every character the
+// line holds has one or two (a Tab is shown as a blank).
+character character_at(std::string_view text, std::size_t offset)
+{
+	if (is_ascii(text[offset]))
+		return {1, 1};
+	std::mbstate_t state{};
+	wchar_t wc = 0;
+	std::size_t n = std::mbrtowc(&wc, text.data() + offset, text.size() - offset, &state);
+	if (n == 0 || n > text.size() - offset)
+		return {1, 1};
+	return {n, wcwidth(wc) == 2 ? 2 : 1};
+}
+
 long layout_width(const line_editor& e)
 {
 	return e.dumb ? LONG_MAX / 4 : std::max(e.columns, 2L);
@@ -54,14 +73,13 @@ layout_mark advance(line_editor& e, layout_mark m, std::size_t offset)
 {
 	long width = layout_width(e);
 	while (m.offset < offset) {
-		std::size_t n = character_length(e.line, m.offset);
-		int w = character_width(e.line, m.offset, n);
-		if (m.column + w > width) {
+		character c = character_at(e.line, m.offset);
+		if (m.column + c.width > width) {
 			m.row++;
 			m.column = 0;
 		}
-		m.column += w;
-		m.offset += n;
+		m.column += c.width;
+		m.offset += c.length;
 		if (m.offset >= e.marks.back().offset + mark_spacing)
 			e.marks.push_back(m);
 	}
@@ -77,6 +95,18 @@ layout_mark layout_before(line_editor& e, std::size_t offset)
 	auto next = std::upper_bound(e.marks.begin(), e.marks.end(), offset,
 		[](std::size_t o, const layout_mark& m) { return o < m.offset; });
 	return advance(e, *(next - 1), offset);
+}
+
+// The screen cell where the character at `offset` is shown.
+layout_mark cell_of(line_editor& e, std::size_t offset)
+{
+	layout_mark m = layout_before(e, offset);
+	int w = offset < e.line.size() ? character_at(e.line, offset).width : 1;
+	if (m.column + w > layout_width(e)) {
+		m.row++;
+		m.column = 0;
+	}
+	return m;
 }
 
 std::size_t previous_start(line_editor& e, std::size_t offset)
@@ -456,32 +486,7 @@ bool take_byte(line_editor& e, char c, edit_event& event)
 
 std::size_t character_length(std::string_view text, std::size_t offset)
 {
-	if (is_ascii(text[offset]))
-		return 1;
-	std::mbstate_t state{};
-	std::size_t n = std::mbrtowc(nullptr, text.data() + offset, text.size() - offset, &state);
-	return n == 0 || n > text.size() - offset ? 1 : n;
-}
-
-int character_width(std::string_view text, std::size_t offset, std::size_t length)
-{
-	if (length == 1)
-		return 1;
-	std::mbstate_t state{};
-	wchar_t wc = 0;
-	std::mbrtowc(&wc, text.data() + offset, length, &state);
-	return wcwidth(wc) == 2 ? 2 : 1;
-}
-
-layout_mark cell_of(line_editor& e, std::size_t offset)
-{
-	layout_mark m = layout_before(e, offset);
-	int w = offset < e.line.size() ? character_width(e.line, offset, character_length(e.line, offset)) : 1;
-	if (m.column + w > layout_width(e)) {
-		m.row++;
-		m.column = 0;
-	}
-	return m;
+	return character_at(text, offset).length;
 }
 
 void start_line(line_editor& e)

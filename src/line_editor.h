@@ -88,9 +88,6 @@ void redraw_line(line_editor& e, bool on_new_row);
 // The terminal is now `columns` wide, and has rewrapped what it showed.
 void resize_line(line_editor& e, long columns);
 
-// The length of the character that starts at `offset` of a line, and its
-// cell width; used by the core and by whoever shows or converts the line.
+// The length of the character that starts at `offset` of a line, for
+// whoever converts the line.
 std::size_t character_length(std::string_view text, std::size_t offset);
-int character_width(std::string_view text, std::size_t offset, std::size_t length);
-// The screen cell where the character at `offset` is shown.
-layout_mark cell_of(line_editor& e, std::size_t offset);

@@ -14,15 +14,13 @@ constexpr std::size_t longest_number = 320;
 
 char buffer[capacity];
 std::size_t used = 0;
-bool lost = false;
+// The errno of the write that lost the output; 0 while none has.
 int failure = 0;
 
 void send(const char* data, std::size_t size)
 {
-	if (lost)
-		return;
-	failure = write_console(data, size);
-	lost = failure != 0;
+	if (failure == 0)
+		failure = write_console(data, size);
 }
 
 // Room for at least `size` more bytes, flushing first if there is not.
@@ -45,13 +43,12 @@ void flush_output()
 void reset_output()
 {
 	used = 0;
-	lost = false;
 	failure = 0;
 }
 
 bool output_lost()
 {
-	return lost;
+	return failure != 0;
 }
 
 int output_failure()

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "line_editor.h"
+#include "posix_io.h"
 
 namespace {
 
@@ -42,20 +43,8 @@ const char paste_mode_off[] = "\x1b[?2004l";
 // Safe in a signal handler.
 void write_echo(const char* data, std::size_t size)
 {
-	while (echo_fd >= 0 && size > 0) {
-		ssize_t n = write(echo_fd, data, size);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-			pollfd ready = {echo_fd, POLLOUT, 0};
-			poll(&ready, 1, -1);
-			continue;
-		}
-		if (n <= 0)
-			return;
-		data += n;
-		size -= static_cast<std::size_t>(n);
-	}
+	if (echo_fd >= 0)
+		write_all(echo_fd, data, size);
 }
 
 // Safe in a signal handler.
