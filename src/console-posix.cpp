@@ -46,9 +46,10 @@ std::size_t read_some(char* data, std::size_t size)
 	}
 }
 
-// The terminal's encoding. An unset locale (C or POSIX) counts as UTF-8,
-// as today's terminals are, and the line editor is then told so too.
-std::string terminal_encoding()
+// Takes the character type of the locale that the environment names, for
+// the line editor's widths and the conversions, and returns its encoding.
+// An unset locale (C or POSIX) becomes UTF-8, as today's terminals are.
+std::string use_terminal_locale()
 {
 	const char* locale = std::setlocale(LC_CTYPE, "");
 	if (locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) {
@@ -89,7 +90,7 @@ std::string two_byte_characters(const std::string& line)
 
 void prepare_terminal(bool output_is_terminal)
 {
-	std::string encoding = terminal_encoding();
+	std::string encoding = use_terminal_locale();
 	bool gbk = is_gbk_family(encoding);
 	if (output_is_terminal && !gbk)
 		converting_output = open_converter(to_terminal, encoding.c_str(), "GBK");

@@ -20,8 +20,6 @@ constexpr UINT gbk_code_page = 936;
 
 HANDLE console_in = nullptr;
 HANDLE console_out = nullptr;
-// The first byte of a two-byte character that ended the last write.
-std::string held_lead;
 // Console input converted but not yet handed to the reader.
 std::string pending;
 std::size_t pending_start = 0;
@@ -35,20 +33,6 @@ HANDLE console_behind(DWORD standard)
 	HANDLE h = GetStdHandle(standard);
 	DWORD mode = 0;
 	return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) ? h : nullptr;
-}
-
-// The length of the bytes that end on a whole character; the rest is a
-// lead byte whose second byte has not come yet.
-std::size_t whole_characters(const std::string& text)
-{
-	std::size_t i = 0;
-	while (i < text.size()) {
-		std::size_t n = is_gbk_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-		if (i + n > text.size())
-			break;
-		i += n;
-	}
-	return i;
 }
 
 std::wstring wide_lines(const std::string& text)
@@ -70,12 +54,7 @@ std::wstring wide_lines(const std::string& text)
 
 int write_to_console(const char* data, std::size_t size)
 {
-	std::string text = held_lead;
-	text.append(data, size);
-	std::size_t whole = whole_characters(text);
-	held_lead = text.substr(whole);
-	text.resize(whole);
-	std::wstring wide = wide_lines(text);
+	std::wstring wide = wide_lines(std::string(data, size));
 	const wchar_t* p = wide.data();
 	std::size_t left = wide.size();
 	while (left > 0) {

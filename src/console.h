@@ -1,4 +1,16 @@
-// The bytes of standard input and output, without any buffering of our own.
+// The bytes of standard input and output, GBK on the program's side. Each
+// platform's console converts them for a terminal and keeps a line read
+// from it until the reader has taken it all.
+//
+// Characters split in two: a read may end anywhere, inside a two-byte
+// character too, since a pipe hands over what has arrived; the reader
+// (input.cpp) joins such a character. A write is always given whole
+// characters, since output.cpp sends its buffer only between two texts and
+// a text too long for it whole, so a console that converts the text keeps
+// nothing back from one write to the next. What a POSIX terminal types
+// reaches the conversion as whole lines of whole characters, the line
+// editor's or, where the terminal could not be taken over, its own line
+// discipline's.
 #pragma once
 
 #include <cstddef>

@@ -33,12 +33,6 @@ std::size_t unconvertible_length(const text_converter& c, std::string_view rest)
 
 void convert(text_converter& c, std::string_view piece, std::string& out)
 {
-	std::string joined;
-	if (!c.carry.empty()) {
-		joined = c.carry + std::string(piece);
-		piece = joined;
-		c.carry.clear();
-	}
 	// iconv does not write to its input, whatever its declaration says.
 	char* in = const_cast<char*>(piece.data());
 	std::size_t in_left = piece.size();
@@ -52,7 +46,7 @@ void convert(text_converter& c, std::string_view piece, std::string& out)
 		if (r != static_cast<std::size_t>(-1) || errno == E2BIG)
 			continue;
 		if (errno == EINVAL) {
-			c.carry.assign(in, in_left);
+			out += '?';
 			return;
 		}
 		std::size_t skip = unconvertible_length(c, std::string_view(in, in_left));

@@ -1,5 +1,7 @@
-// Buffered writing to standard output. The buffer goes out when it is full,
-// when the program is about to wait for input, and at the end.
+// Buffered writing to standard output. The buffer goes out when the next
+// text does not fit, when the program is about to wait for input, and at
+// the end; a text is never split between two writes, so that no write ends
+// inside a character.
 #pragma once
 
 #include <string_view>
