@@ -3,13 +3,13 @@
 # are missing: compilers (g++ and clang), GoogleTest, Google Benchmark,
 # locales (a GBK locale for the terminal tests), tmux (what a person sees
 # at a terminal), python3 (GNU readline beside the paste benchmark),
-# MinGW-w64 and Wine (the Windows program and its tests),
-# the ARM64 cross compiler and qemu-user (the ARM64 program and its tests),
-# clang's fuzzer runtime, bc (benchmarks), and dpkg-dev, lintian,
-# devscripts, scdoc, groff-base, faketime, rpm and rpmlint (packages, their
-# checks and the manual pages).
+# MinGW-w64 and Wine (the Windows program and its tests), the ARM64 cross
+# compiler and qemu-user (the ARM64 program and its tests), clang's fuzzer
+# runtime (libclang-rt-dev, the one for the clang that `clang` installs),
+# bc (benchmarks), and dpkg-dev, lintian, devscripts, scdoc, groff-base,
+# faketime, rpm and rpmlint (packages, their checks and the manual pages).
 set -euo pipefail
-packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev locales tmux python3 bc dpkg-dev
+packages=(cmake g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev locales tmux python3 bc dpkg-dev
 	g++-aarch64-linux-gnu qemu-user lintian devscripts scdoc groff-base faketime rpm rpmlint
 	g++-mingw-w64-x86-64 wine wine64)
 missing=()
