@@ -29,12 +29,16 @@ std::size_t fold_input_method_forms(std::size_t first, std::size_t end)
 	std::size_t i = first;
 	while (i < end) {
 		int c = static_cast<unsigned char>(buffer[i]);
-		int d = i + 1 < end ? static_cast<unsigned char>(buffer[i + 1]) : -1;
-		if (is_gbk_lead_byte(c) && d == -1) {
+		if (!is_gbk_lead_byte(c)) {
+			buffer[out++] = buffer[i++];
+			continue;
+		}
+		if (i + 1 == end) {
 			held = c;
 			break;
 		}
-		if (!is_gbk_lead_byte(c) || !is_gbk_trail_byte(d)) {
+		int d = static_cast<unsigned char>(buffer[i + 1]);
+		if (!is_gbk_trail_byte(d)) {
 			buffer[out++] = buffer[i++];
 			continue;
 		}
