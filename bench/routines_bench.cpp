@@ -7,7 +7,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "extended.h"
 #include "literal_routines.h"
 #include "output.h"
 #include "routines.h"

@@ -72,34 +72,12 @@ u128 round_high_half(u128 p)
 	return high;
 }
 
-} // namespace
-
-extended to_extended(double x)
-{
-	std::uint64_t bits;
-	std::memcpy(&bits, &x, sizeof bits);
-	std::uint16_t sign = (bits >> 63) != 0 ? sign_bit : std::uint16_t{0};
-	int e = static_cast<int>((bits >> 52) & 0x7ff);
-	std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-	if (e == 0x7ff) {
-		std::uint64_t m = integer_bit | (fraction << 11);
-		return {fraction != 0 ? m | quiet_bit : m, static_cast<std::uint16_t>(sign | top_exponent)};
-	}
-	if (e == 0 && fraction == 0)
-		return {0, sign};
-	if (e == 0) {
-		// A subnormal double is a normal extended value.
-		int top = 63 - std::countl_zero(fraction);
-		return {fraction << (63 - top), static_cast<std::uint16_t>(sign | (top - 1074 + bias))};
-	}
-	return {integer_bit | (fraction << 11), static_cast<std::uint16_t>(sign | (e - 1023 + bias))};
-}
-
 // As the x87 multiplies: NaNs, infinities and zeros by their rules; any
 // other pair by the full 128-bit product of the significands, normalised,
 // then rounded once at the 64th bit, or further down where it falls below
-// the normal range.
-extended extended_multiply(extended x, extended y)
+// the normal range. Kept out of line, so that the fast path of
+// extended_multiply saves no registers for it.
+[[gnu::noinline]] extended general_product(extended x, extended y)
 {
 	if (is_nan(x))
 		return quieted(x);
@@ -138,6 +116,66 @@ extended extended_multiply(extended x, extended y)
 	if (e >= top_exponent)
 		return {integer_bit, static_cast<std::uint16_t>(sign | top_exponent)};
 	return {static_cast<std::uint64_t>(m), static_cast<std::uint16_t>(sign | e)};
+}
+
+} // namespace
+
+extended to_extended(double x)
+{
+	std::uint64_t bits;
+	std::memcpy(&bits, &x, sizeof bits);
+	std::uint16_t sign = (bits >> 63) != 0 ? sign_bit : std::uint16_t{0};
+	int e = static_cast<int>((bits >> 52) & 0x7ff);
+	std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+	if (e == 0x7ff) {
+		std::uint64_t m = integer_bit | (fraction << 11);
+		return {fraction != 0 ? m | quiet_bit : m, static_cast<std::uint16_t>(sign | top_exponent)};
+	}
+	if (e == 0 && fraction == 0)
+		return {0, sign};
+	if (e == 0) {
+		// A subnormal double is a normal extended value.
+		int top = 63 - std::countl_zero(fraction);
+		return {fraction << (63 - top), static_cast<std::uint16_t>(sign | (top - 1074 + bias))};
+	}
+	return {integer_bit | (fraction << 11), static_cast<std::uint16_t>(sign | (e - 1023 + bias))};
+}
+
+// Two normal operands whose product stays inside the normal range are
+// nearly every step of a power: they are recognised from the exponent
+// fields and integer bits alone, and their product is rounded the same way
+// as general_product rounds it, without its tests for the specials.
+extended extended_multiply(extended x, extended y)
+{
+	int fx = exponent_of(x);
+	int fy = exponent_of(y);
+	// The product's exponent is e or e + 1, and the rounding may carry one
+	// more: e from 1 to top_exponent - 3 keeps each of them normal, and the
+	// test need not wait for the product. The rest go the general way.
+	int e = fx + fy - bias;
+	if (static_cast<unsigned>(fx - 1) < top_exponent - 1 && static_cast<unsigned>(fy - 1) < top_exponent - 1 &&
+		static_cast<unsigned>(e - 1) < top_exponent - 3 && ((x.significand & y.significand) >> 63) != 0) [[likely]] {
+		// The product of two significands in [1, 2) lies in [1, 4): at most
+		// one shift left normalises it.
+		u128 p = u128{x.significand} * y.significand;
+		bool top = (p >> 127) != 0;
+		std::uint64_t high = static_cast<std::uint64_t>(top ? p >> 64 : p >> 63);
+		std::uint64_t low = static_cast<std::uint64_t>(top ? p : p << 1);
+		if (top)
+			e++;
+		// Adding just under one half, or one half itself when the high half
+		// is odd, carries out of the low half exactly when rounding to
+		// nearest even goes up.
+		std::uint64_t half = (integer_bit - 1) + (high & 1);
+		std::uint64_t rounded = high + (low + half < low ? 1 : 0);
+		std::uint16_t sign = static_cast<std::uint16_t>((x.sign_exponent ^ y.sign_exponent) & sign_bit);
+		// Rounding up from all ones gives 2, the integer bit one place
+		// higher.
+		if (rounded == 0) [[unlikely]]
+			return {integer_bit, static_cast<std::uint16_t>(sign | (e + 1))};
+		return {rounded, static_cast<std::uint16_t>(sign | e)};
+	}
+	return general_product(x, y);
 }
 
 double to_double(extended x)

@@ -28,6 +28,3 @@ extended extended_multiply(extended x, extended y);
 double to_double(extended x);
 
 bool same_bits(extended x, extended y);
-
-// power (see routines.h) formed with the software product.
-double power_in_software(double a, int b);

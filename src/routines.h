@@ -20,6 +20,9 @@ double divide(double a, double b);
 // to double, with the x87's bits also where there is no x87; returns 1 when
 // b is 0, whatever a is. b is never negative.
 double power(double a, int b);
+// power formed with the software extended product, on any processor; for
+// the tests and benchmarks that hold it against the x87's.
+double power_in_software(double a, int b);
 // Writes the volume of a sphere of radius a ("%lf", no newline).
 void ball(double a);
 // Writes b, a blank and a ("%lf %lf", no newline).

@@ -135,6 +135,35 @@ TEST(ExtendedProduct, FixedCases)
 	EXPECT_TRUE(step_agrees(-inf, from_long_double(0.0L)));
 }
 
+// Products whose low half is exactly one half, with the even neighbour below
+// and above, and products that round up from a high half of all ones into
+// the next exponent, also at the ends of the normal range; random operands
+// almost never meet either.
+TEST(ExtendedProduct, TiesAndCarriesMatchX87)
+{
+	struct Case {
+		double a;
+		extended n;
+	};
+	const std::vector<Case> cases = {
+		{1.25, {0x8000000000000002, 0x3fff}}, // tie, even below, below 2
+		{1.5, {0xc000000000000006, 0x3fff}}, // tie, even below, 2 and above
+		{-1.25, {0x8000000000000006, 0x3fff}}, // tie, even above
+		{1.5, {0xc000000000000002, 0xbfff}}, // tie, even above, 2 and above
+		{1.25, {0x8000000000000002, 0x0001}}, // tie at the smallest normal exponent
+		{1.75, {0x9249249249249249, 0x3fff}}, // carry to 2
+		{-1.75, {0x9249249249249249, 0x3fff}},
+		{1.9375, {0x8421084210842108, 0x3fff}}, // a tie that carries
+		{1.75, {0x9249249249249249, 0x0001}}, // carry from the smallest normal exponent
+		{1.75, {0x9249249249249249, 0x7ffc}}, // carry near the top of the range
+		{1.75, {0x9249249249249249, 0x7ffd}}, // carry into the largest exponent
+		{1.75, {0x9249249249249249, 0x7ffe}}, // carry past it, to infinity
+		{0x1.cp-1000, {0x9249249249249249, 0x3fff + 1000}},
+	};
+	for (const Case& c : cases)
+		EXPECT_TRUE(step_agrees(c.a, c.n));
+}
+
 TEST(ExtendedProduct, RandomStepsMatchX87)
 {
 	std::mt19937_64 random(13);
