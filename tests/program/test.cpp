@@ -116,8 +116,9 @@ int wait_for_exit(pid_t pid)
 	return exit_status(status);
 }
 
-// posix_spawnp, so that nothing runs between the fork and the exec but what
-// the C library does there, and every program is found the same way.
+// posix_spawnp for every program, so that nothing runs between the fork and
+// the exec but what the C library does there (no allocation), and every
+// command is looked up the same way.
 int launch(pid_t& pid, const std::vector<std::string>& command, const posix_spawn_file_actions_t& actions,
 	const launch_options& options)
 {
@@ -138,9 +139,9 @@ int launch(pid_t& pid, const std::vector<std::string>& command, const posix_spaw
 		posix_spawnattr_setsigdefault(&attributes, &signals);
 		flags |= POSIX_SPAWN_SETSIGDEF;
 	}
-	sigset_t none;
-	sigemptyset(&none);
 	if (options.unblock_signals) {
+		sigset_t none;
+		sigemptyset(&none);
 		posix_spawnattr_setsigmask(&attributes, &none);
 		flags |= POSIX_SPAWN_SETSIGMASK;
 	}
