@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "literal_routines.h"
+#include "reference_routines.h"
 
 int main(int argc, char** argv)
 {
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
 			break;
 	}
 	if (argc > 1 && std::strcmp(argv[1], "--bubble") == 0)
-		literal_sort(values.data(), static_cast<int>(values.size()) - 1);
+		reference_sort(values.data(), static_cast<int>(values.size()) - 1);
 	else
 		std::stable_sort(values.begin(), values.end());
 	std::string output;

@@ -17,7 +17,7 @@ cmake --build "$build" -j
 seeds=$build/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds/typed" "$build/corpus"
-QUENMIRA_SAVE_INPUTS=$PWD/$seeds/typed "$tests" --gtest_filter='*Transcript*:Console.*' >/dev/null
+QUENMIRA_SAVE_INPUTS=$PWD/$seeds/typed "$tests" --gtest_filter='*Transcript*:Pipes.*' >/dev/null
 for f in "$seeds"/typed/*; do
 	{ printf '\377'; cat "$f"; } >"$seeds/$(basename "$f")"
 done

@@ -9,8 +9,9 @@
 # holds the tracked files, and the README's command works in it.
 # Everything it writes stays in a temporary folder, removed at the end: it
 # installs nothing and needs no root (tools/install-packages.sh brings its
-# tools). The packages are made from copies of the sources; BUILD only
-# says whether this machine builds for Windows.
+# tools). The packages are made from copies of the sources; BUILD gives
+# the version they must carry and says whether this machine builds for
+# Windows.
 #   packaging/check.sh BUILD   (BUILD/windows holds the Windows build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +34,19 @@ check_session() {
 	fi
 }
 
-version=$(sed -n 's/^project(quenmira LANGUAGES CXX VERSION \(.*\))$/\1/p' CMakeLists.txt)
+# The version every check looks for, as CMake wrote it for CPack in BUILD:
+# an empty one would let those checks pass on anything.
+if [ ! -f "$build/CPackConfig.cmake" ]; then
+	echo "$build/CPackConfig.cmake is missing: configure the build first"
+	exit 1
+fi
+printf 'include("%s")\nexecute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${CPACK_PACKAGE_VERSION}")\n' \
+	"$build/CPackConfig.cmake" >"$work/version.cmake"
+version=$(cmake -P "$work/version.cmake")
+if [ -z "$version" ]; then
+	echo "$build/CPackConfig.cmake sets no CPACK_PACKAGE_VERSION"
+	exit 1
+fi
 
 # A manual page as a reader sees it must carry the version in its footer,
 # join no two Chinese characters with a blank, and show an EXAMPLE whose

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -69,10 +68,10 @@ tmux_result run_tmux(const tmux_session& s, std::vector<std::string> arguments)
 	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 	posix_spawn_file_actions_adddup2(&actions, out[1], 1);
 	posix_spawn_file_actions_addopen(&actions, 2, errors_file(s).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-	std::vector<char*> args = pointers_to(argv);
-	std::vector<char*> envp = pointers_to(environment);
+	launch_options options;
+	options.environment = &environment;
 	pid_t pid = 0;
-	int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+	int failed = launch(pid, argv, actions, options);
 	posix_spawn_file_actions_destroy(&actions);
 	close(out[1]);
 	if (failed != 0) {
@@ -81,10 +80,7 @@ tmux_result run_tmux(const tmux_session& s, std::vector<std::string> arguments)
 	}
 	tmux_result r{0, read_all(out[0])};
 	close(out[0]);
-	int status = 0;
-	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-	}
-	r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	r.status = wait_for_exit(pid);
 	return r;
 }
 

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(EndOfInput, Transcript, testing::Values(
 		C + two + "结果为：3.000000\n" + G + C + two + two_again, 1}
 ), name_of);
 
-TEST(Console, WritesGbkBytes)
+TEST(Pipes, WritesGbkBytes)
 {
 	program_result r = run_program("0\n");
 	EXPECT_NE(r.raw.find("\xC7\xEB\xD1\xA1\xD4\xF1"), std::string::npos); // 请选择
@@ -198,7 +198,7 @@ TEST(Console, WritesGbkBytes)
 }
 
 // A Windows console program writes its lines in text mode, as CR LF.
-TEST(Console, LineEndsOfThePlatform)
+TEST(Pipes, LineEndsOfThePlatform)
 {
 	program_result r = run_program("1\n1 2\n0\n");
 	std::string lines = banner + C + two + "结果为：3.000000\n" + G;
@@ -210,7 +210,7 @@ TEST(Console, LineEndsOfThePlatform)
 
 // Nobody reads the answers any more (a closed pipe): the program ends, as
 // at the end of input, instead of being killed or going on without end.
-TEST(Console, ClosedOutputEndsTheProgram)
+TEST(Pipes, ClosedOutputEndsTheProgram)
 {
 	live_program p = start_program();
 	close(p.output);
@@ -231,7 +231,7 @@ TEST(Console, ClosedOutputEndsTheProgram)
 
 // A reader that stops reading while the input never ends ("yes 1 |
 // quenmira | head"): the program ends as soon as it has nobody to write to.
-TEST(Console, ClosedOutputWithEndlessInput)
+TEST(Pipes, ClosedOutputWithEndlessInput)
 {
 	live_program p = start_program();
 	close(p.output);
@@ -244,7 +244,7 @@ TEST(Console, ClosedOutputWithEndlessInput)
 }
 
 // The reader goes away in the middle of a long answer.
-TEST(Console, OutputClosedInLongAnswer)
+TEST(Pipes, OutputClosedInLongAnswer)
 {
 	std::string list;
 	for (int i = 0; i < 100000; i++)
@@ -265,7 +265,7 @@ TEST(Console, OutputClosedInLongAnswer)
 
 // A write that fails for another reason than a reader that went away (a
 // full disk) ends the program with one line on standard error and status 2.
-TEST(Console, FailedWriteIsReported)
+TEST(Pipes, FailedWriteIsReported)
 {
 	std::string errors;
 	int status = run_into_file("1\n1 2\n0\n", "/dev/full", errors);
@@ -279,7 +279,7 @@ TEST(Console, FailedWriteIsReported)
 // Descriptors another program left non-blocking: the program waits for a
 // slow writer instead of taking "nothing yet" for the end of input, and for
 // a paused reader instead of taking a full pipe for a lost output.
-TEST(Console, NonBlockingInputWaits)
+TEST(Pipes, NonBlockingInputWaits)
 {
 	if (testing_windows_program())
 		GTEST_SKIP() << "non-blocking pipes are a POSIX matter";
@@ -293,7 +293,7 @@ TEST(Console, NonBlockingInputWaits)
 	EXPECT_EQ(output_text(p.raw), banner + C + two + "结果为：3.000000\n" + G);
 }
 
-TEST(Console, NonBlockingOutputKeepsEverything)
+TEST(Pipes, NonBlockingOutputKeepsEverything)
 {
 	if (testing_windows_program())
 		GTEST_SKIP() << "non-blocking pipes are a POSIX matter";
@@ -310,7 +310,7 @@ TEST(Console, NonBlockingOutputKeepsEverything)
 	EXPECT_TRUE(p.raw == expected.raw);
 }
 
-TEST(Console, NoStandardInputAtAll)
+TEST(Pipes, NoStandardInputAtAll)
 {
 	live_program p = start_program(true);
 	close(p.input);
@@ -322,7 +322,7 @@ TEST(Console, NoStandardInputAtAll)
 // Typed a line at a time, and once within a number: what ends a line ends
 // the number, and a number whose exponent sign ends one read goes on in the
 // next.
-TEST(Console, TypedLineByLine)
+TEST(Pipes, TypedLineByLine)
 {
 	using namespace std::chrono_literals;
 	live_program p = start_program();
@@ -347,7 +347,7 @@ TEST(Console, TypedLineByLine)
 }
 
 // A full-width digit whose two bytes come in two reads is still one digit.
-TEST(Console, FullWidthDigitSplitBetweenReads)
+TEST(Pipes, FullWidthDigitSplitBetweenReads)
 {
 	using namespace std::chrono_literals;
 	live_program p = start_program();
@@ -360,7 +360,7 @@ TEST(Console, FullWidthDigitSplitBetweenReads)
 }
 
 // Each prompt must reach the pipe before the program waits for its answer.
-TEST(Console, AnswersPromptByPrompt)
+TEST(Pipes, AnswersPromptByPrompt)
 {
 	using namespace std::chrono_literals;
 	live_program p = start_program();

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "literal_routines.h"
+#include "reference_routines.h"
 #include "transcript.h"
 
 namespace {
@@ -25,18 +25,6 @@ std::string written(const std::vector<double>& values)
 		text += number;
 	}
 	return text + "\n";
-}
-
-std::string typed(const std::vector<double>& values, char separator = ' ')
-{
-	std::string text;
-	char number[64];
-	for (std::size_t i = 0; i < values.size(); i++) {
-		std::snprintf(number, sizeof number, "%.17g", values[i]);
-		text += number;
-		text += i + 1 < values.size() ? separator : '\n';
-	}
-	return text;
 }
 
 // The whole numbers from `first` to `last`, one step at a time.
@@ -106,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(List, Transcript, testing::Values(
 ), name_of);
 
 // Many random lists in one session, each compared with the arrangement of
-// the plain bubble sort.
+// the reference bubble sort.
 TEST(ListSort, MatchesBubbleSort)
 {
 	const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -130,7 +118,7 @@ TEST(ListSort, MatchesBubbleSort)
 				if (std::isnan(x))
 					x = 2;
 		input += "14\n" + typed(values, list % 2 == 0 ? ' ' : ',') + "1\n";
-		literal_sort(values.data(), static_cast<int>(values.size()) - 1);
+		reference_sort(values.data(), static_cast<int>(values.size()) - 1);
 		expected += C + enter + written(values) + G;
 	}
 	input += "0\n";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "literal_routines.h"
+#include "reference_routines.h"
 #include "transcript.h"
 
 namespace {
@@ -56,13 +56,6 @@ public:
 
 private:
 	std::mt19937_64 random_;
-
-	static std::string typed(double x)
-	{
-		char text[64];
-		std::snprintf(text, sizeof text, "%.17g", x);
-		return text;
-	}
 
 	void ask(session& s, const std::string& prompt)
 	{
@@ -121,13 +114,13 @@ private:
 			ask(s, one_prompt);
 			reject(s, {"-1", "2.5", "inf"}, one_again);
 			int a = pick(0, 70);
-			return answer(s, std::to_string(a), "结果为：" + std::to_string(literal_factorial(a)) + "\n");
+			return answer(s, std::to_string(a), "结果为：" + std::to_string(reference_factorial(a)) + "\n");
 		}
 		case 7: {
 			ask(s, prime_prompt);
 			reject(s, {"1", "0", "-5", "2.5"}, prime_again);
 			int a = pick(2, 5000);
-			return answer(s, std::to_string(a), std::string("结果为：") + (literal_prime(a) ? "Yes" : "No") + "\n");
+			return answer(s, std::to_string(a), std::string("结果为：") + (reference_prime(a) ? "Yes" : "No") + "\n");
 		}
 		case 8: {
 			ask(s, ball_prompt);
@@ -144,13 +137,7 @@ private:
 			ask(s, fibonacci_prompt);
 			reject(s, {"0", "-3", "1.5"}, one_again);
 			int a = pick(1, 92);
-			std::uint64_t f = 1, g = 1;
-			for (int i = 2; i < a; i++) {
-				std::uint64_t h = f + g;
-				f = g;
-				g = h;
-			}
-			return answer(s, std::to_string(a), waiting_line + "结果为：" + std::to_string(g) + "\n");
+			return answer(s, std::to_string(a), waiting_line + "结果为：" + std::to_string(reference_Fibonacci_iterated(a)) + "\n");
 		}
 		case 10: {
 			ask(s, power_prompt);
@@ -158,7 +145,7 @@ private:
 				power_again);
 			double a = pick(-12, 12) / 4.0;
 			int b = pick(0, 30);
-			return answer(s, typed(a) + " " + std::to_string(b), "结果为：" + real(literal_power(a, b)) + "\n");
+			return answer(s, typed(a) + " " + std::to_string(b), "结果为：" + real(reference_power(a, b)) + "\n");
 		}
 		case 11:
 		case 12: {
@@ -166,7 +153,7 @@ private:
 			reject(s, {"-1 5", "4 6.5", "nan 2"}, pair_again);
 			int a = pick(0, 60);
 			int b = pick(0, 60);
-			std::int64_t r = choice == 11 ? literal_common_divisor(a, b) : literal_common_multiple(a, b);
+			std::int64_t r = choice == 11 ? reference_common_divisor(a, b) : reference_common_multiple(a, b);
 			return answer(s, std::to_string(a) + " " + std::to_string(b), "结果是：" + std::to_string(r) + "\n");
 		}
 		case 13: {
@@ -187,7 +174,7 @@ private:
 					line += chance(50) ? ' ' : ',';
 				line += typed(x);
 			}
-			literal_sort(values.data(), static_cast<int>(values.size()) - 1);
+			reference_sort(values.data(), static_cast<int>(values.size()) - 1);
 			std::string written = sorted;
 			for (double x : values)
 				written += real(x) + " ";

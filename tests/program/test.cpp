@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -41,14 +42,6 @@ std::string without_carriage_returns(std::string_view raw)
 		if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n'))
 			text += raw[i];
 	return text;
-}
-
-int exit_status(pid_t pid)
-{
-	int status = 0;
-	while (waitpid(pid, &status, 0) < 0)
-		check(errno == EINTR, "waitpid");
-	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // The most resident memory the running program has held so far (VmHWM), in
@@ -108,6 +101,94 @@ bool take_program_argument(std::string_view argument)
 bool testing_windows_program()
 {
 	return program.ends_with(".exe");
+}
+
+int exit_status(int wait_status)
+{
+	return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+int wait_for_exit(pid_t pid)
+{
+	int status = 0;
+	while (waitpid(pid, &status, 0) < 0)
+		check(errno == EINTR, "waitpid");
+	return exit_status(status);
+}
+
+// posix_spawnp for every program, so that nothing runs between the fork and
+// the exec but what the C library does there (no allocation), and every
+// command is looked up the same way.
+int launch(pid_t& pid, const std::vector<std::string>& command, const posix_spawn_file_actions_t& actions,
+	const launch_options& options)
+{
+	std::vector<std::string> words = command;
+	std::vector<char*> argv = pointers_to(words);
+	std::vector<std::string> environment;
+	if (options.environment != nullptr)
+		environment = *options.environment;
+	std::vector<char*> envp = pointers_to(environment);
+	posix_spawnattr_t attributes;
+	posix_spawnattr_init(&attributes);
+	short flags = 0;
+	sigset_t signals;
+	sigemptyset(&signals);
+	for (int s : options.default_signals)
+		sigaddset(&signals, s);
+	if (!options.default_signals.empty()) {
+		posix_spawnattr_setsigdefault(&attributes, &signals);
+		flags |= POSIX_SPAWN_SETSIGDEF;
+	}
+	if (options.unblock_signals) {
+		sigset_t none;
+		sigemptyset(&none);
+		posix_spawnattr_setsigmask(&attributes, &none);
+		flags |= POSIX_SPAWN_SETSIGMASK;
+	}
+	if (options.own_session)
+		flags |= POSIX_SPAWN_SETSID;
+	posix_spawnattr_setflags(&attributes, flags);
+	int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(),
+		options.environment != nullptr ? envp.data() : environ);
+	posix_spawnattr_destroy(&attributes);
+	return failed;
+}
+
+terminal_launch launch_on_terminal(const std::vector<std::string>& command, const termios& modes,
+	const winsize& size, launch_options options, const std::vector<std::pair<int, int>>& copies)
+{
+	int master = -1;
+	int slave = -1;
+	if (openpty(&master, &slave, nullptr, &modes, &size) != 0)
+		throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+	fcntl(master, F_SETFD, FD_CLOEXEC);
+	fcntl(slave, F_SETFD, FD_CLOEXEC);
+	char slave_path[128];
+	int failed = ptsname_r(master, slave_path, sizeof slave_path);
+	pid_t pid = -1;
+	if (failed == 0) {
+		// The first terminal a session leader opens without O_NOCTTY becomes
+		// its controlling terminal, and its process group the foreground
+		// one: what login_tty's TIOCSCTTY does after forkpty's fork.
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, 0, slave_path, O_RDWR, 0);
+		posix_spawn_file_actions_adddup2(&actions, 0, 1);
+		posix_spawn_file_actions_adddup2(&actions, 0, 2);
+		for (const auto& [from, to] : copies)
+			posix_spawn_file_actions_adddup2(&actions, from, to);
+		options.own_session = true;
+		failed = launch(pid, command, actions, options);
+		posix_spawn_file_actions_destroy(&actions);
+	}
+	// Held open until the program has its own, so that the terminal keeps
+	// its settings and never looks hung up in between.
+	close(slave);
+	if (failed != 0) {
+		close(master);
+		throw std::runtime_error("cannot start " + command.front() + " on a terminal: " + std::strerror(failed));
+	}
+	return {pid, master};
 }
 
 std::string decode_gbk(std::string_view bytes, bool* valid)
@@ -198,21 +279,14 @@ live_program spawn_program(const spawn_setup& setup)
 		posix_spawn_file_actions_addclose(&actions, fd);
 	std::vector<std::string> command = program_command();
 	command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
-	std::vector<char*> argv = pointers_to(command);
 	// The program starts with SIGPIPE as a shell would give it, not ignored
 	// as here.
-	posix_spawnattr_t attributes;
-	posix_spawnattr_init(&attributes);
-	sigset_t pipe_signal;
-	sigemptyset(&pipe_signal);
-	sigaddset(&pipe_signal, SIGPIPE);
-	posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
-	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+	launch_options options;
+	options.default_signals = {SIGPIPE};
 	pid_t pid = 0;
-	errno = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+	errno = launch(pid, command, actions, options);
 	check(errno == 0, "posix_spawnp");
 	posix_spawn_file_actions_destroy(&actions);
-	posix_spawnattr_destroy(&attributes);
 	close(to_child[0]);
 	close(from_child[1]);
 	return {pid, to_child[1], from_child[0], {}};
@@ -291,7 +365,7 @@ int finish_program(live_program& p)
 			p.raw.append(chunk, static_cast<std::size_t>(n));
 		close(p.output);
 	}
-	return exit_status(p.pid);
+	return wait_for_exit(p.pid);
 }
 
 namespace {
@@ -353,7 +427,7 @@ program_result run_session(std::string_view input, const spawn_setup& setup)
 	result.raw = std::move(p.raw);
 	result.output = output_text(result.raw, &result.valid_gbk);
 	result.peak_memory_kb = peak;
-	result.status = exit_status(p.pid);
+	result.status = wait_for_exit(p.pid);
 	return result;
 }
 

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <chrono>
+#include <spawn.h>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+#include <sys/ioctl.h>
 #include <sys/types.h>
+#include <termios.h>
 
 struct program_result {
 	std::string output; // decoded to UTF-8, CR LF read as LF
@@ -31,6 +35,41 @@ std::vector<std::string> program_command();
 // Whether the program under test is the Windows one (run under an
 // emulator), which ends its lines with CR LF.
 bool testing_windows_program();
+
+// How a started program begins, beside its descriptors.
+struct launch_options {
+	// NAME=value each; null for this process's own environment.
+	const std::vector<std::string>* environment = nullptr;
+	// At their default action, whatever this process does with them.
+	std::vector<int> default_signals;
+	bool unblock_signals = false; // none blocked, whatever this process blocks
+	bool own_session = false;     // a session, and a process group, of its own
+};
+
+// Starts `command` with its descriptors set up by `actions`, in their
+// order; its first word is looked up on this process's PATH unless it holds
+// a slash. Returns 0, or the error number as posix_spawnp does.
+int launch(pid_t& pid, const std::vector<std::string>& command, const posix_spawn_file_actions_t& actions,
+	const launch_options& options);
+
+// A program started on a pseudo-terminal, and our side of it (not passed
+// on to programs started later).
+struct terminal_launch {
+	pid_t pid;
+	int master;
+};
+
+// Starts `command` on a new pseudo-terminal of `modes` and `size`, as
+// forkpty starts a shell: in a session of its own, the terminal its
+// controlling terminal and its standard input, output and error. Then each
+// of `copies` (from, to) is duplicated onto `to`. Throws when it cannot.
+terminal_launch launch_on_terminal(const std::vector<std::string>& command, const termios& modes,
+	const winsize& size, launch_options options, const std::vector<std::pair<int, int>>& copies = {});
+
+// The exit status in what wait reported: 128 + signal when killed.
+int exit_status(int wait_status);
+// Waits for the program to end; its exit status.
+int wait_for_exit(pid_t pid);
 
 // Runs the program with `input` as its whole standard input.
 program_result run_program(std::string_view input);

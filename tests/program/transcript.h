@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "test.h"
 
@@ -63,6 +65,23 @@ inline std::string times(int n, const std::string& text)
 	for (int i = 0; i < n; i++)
 		s += text;
 	return s;
+}
+
+// A number as typed: all the digits that read back as the same double.
+inline std::string typed(double x)
+{
+	char text[64];
+	std::snprintf(text, sizeof text, "%.17g", x);
+	return text;
+}
+
+// A line of numbers as typed, `separator` between them.
+inline std::string typed(const std::vector<double>& values, char separator = ' ')
+{
+	std::string text;
+	for (std::size_t i = 0; i < values.size(); i++)
+		text += typed(values[i]) + (i + 1 < values.size() ? separator : '\n');
+	return text;
 }
 
 // One operation, then the answer 0 to the continue question.

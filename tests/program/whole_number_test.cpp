@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "literal_routines.h"
+#include "reference_routines.h"
 #include "transcript.h"
 
 namespace {
@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(CommonMultiple, Transcript, testing::Values(
 ), name_of);
 
 // prime writes its verdict: many of them in one session, each checked
-// against the trial division it replaces.
-TEST(WholeRoutines, PrimeMatchesTrialDivision)
+// against the reference trial division.
+TEST(PrimeVerdicts, PrimeMatchesTrialDivision)
 {
 	std::vector<int> values;
 	for (int a = 2; a <= 30000; a++)
@@ -102,7 +102,7 @@ TEST(WholeRoutines, PrimeMatchesTrialDivision)
 		if (!line.starts_with("结果为："))
 			continue;
 		ASSERT_LT(k, values.size());
-		EXPECT_EQ(line, literal_prime(values[k]) ? "结果为：Yes" : "结果为：No") << values[k];
+		EXPECT_EQ(line, reference_prime(values[k]) ? "结果为：Yes" : "结果为：No") << values[k];
 		k++;
 	}
 	EXPECT_EQ(k, values.size());
@@ -142,7 +142,7 @@ std::vector<int> strong_pseudoprimes_to_two_witnesses()
 	for (std::uint64_t m = 2; m <= 12; m++)
 		for (std::uint64_t p = 3; p * (1 + m * (p - 1)) < 2147483648u; p += 2) {
 			std::uint64_t q = 1 + m * (p - 1);
-			if (!literal_prime(static_cast<int>(p)) || !literal_prime(static_cast<int>(q)))
+			if (!reference_prime(static_cast<int>(p)) || !reference_prime(static_cast<int>(q)))
 				continue;
 			for (int k = 0; k < 3; k++)
 				if (found[k].size() < 5 && strong_probable_prime(pairs[k][0], p * q) &&
@@ -157,7 +157,7 @@ std::vector<int> strong_pseudoprimes_to_two_witnesses()
 	return all;
 }
 
-TEST(WholeRoutines, PrimeNeedsAllThreeWitnesses)
+TEST(PrimeVerdicts, PrimeNeedsAllThreeWitnesses)
 {
 	std::vector<int> values = strong_pseudoprimes_to_two_witnesses();
 	std::string input;

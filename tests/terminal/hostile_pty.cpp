@@ -32,29 +32,6 @@ termios fresh_modes()
 	return modes;
 }
 
-// The program starts with the signals as a login shell would give them,
-// whatever this test process inherited.
-void default_signals()
-{
-	for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD})
-		std::signal(s, SIG_DFL);
-	sigset_t none;
-	sigemptyset(&none);
-	sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-[[noreturn]] void exec_program()
-{
-	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=xterm",
-		"ASAN_OPTIONS=exitcode=86:detect_leaks=0", "UBSAN_OPTIONS=halt_on_error=1:exitcode=87"};
-	std::vector<char*> envp = pointers_to(environment);
-	std::vector<std::string> command = program_command();
-	std::vector<char*> argv = pointers_to(command);
-	default_signals();
-	execve(argv[0], argv.data(), envp.data());
-	_exit(127);
-}
-
 void note_status(pty_session& s, int status)
 {
 	if (WIFSTOPPED(status)) {
@@ -64,7 +41,7 @@ void note_status(pty_session& s, int status)
 		return;
 	}
 	s.reaped = true;
-	s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	s.status = exit_status(status);
 }
 
 void check_child(pty_session& s)
@@ -155,13 +132,18 @@ pty_session start_session(unsigned short columns)
 	pty_session s;
 	s.initial = fresh_modes();
 	winsize size = {24, columns, 0, 0};
-	s.pid = forkpty(&s.master, nullptr, &s.initial, &size);
-	if (s.pid < 0)
-		throw std::runtime_error("forkpty");
-	if (s.pid == 0)
-		exec_program();
+	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=xterm",
+		"ASAN_OPTIONS=exitcode=86:detect_leaks=0", "UBSAN_OPTIONS=halt_on_error=1:exitcode=87"};
+	// The program starts with the signals as a login shell would give them,
+	// whatever this test process inherited.
+	launch_options options;
+	options.environment = &environment;
+	options.default_signals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD};
+	options.unblock_signals = true;
+	terminal_launch started = launch_on_terminal(program_command(), s.initial, size, options);
+	s.pid = started.pid;
+	s.master = started.master;
 	fcntl(s.master, F_SETFL, fcntl(s.master, F_GETFL) | O_NONBLOCK);
-	fcntl(s.master, F_SETFD, FD_CLOEXEC);
 	return s;
 }
 

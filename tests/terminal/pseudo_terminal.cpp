@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
 #include <string_view>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -111,25 +111,6 @@ bool same_modes(const termios& a, const termios& b)
 		a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
 }
 
-[[noreturn]] void exec_program(const terminal_setup& setup, int pipe_end)
-{
-	if (setup.output_to_pipe)
-		dup2(pipe_end, 1);
-	if (setup.errors_to_pipe)
-		dup2(pipe_end, 2);
-	std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
-	if (!setup.term.empty())
-		environment.push_back("TERM=" + setup.term);
-	environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
-	std::vector<char*> envp = pointers_to(environment);
-	std::vector<std::string> command = program_command();
-	std::vector<char*> argv = pointers_to(command);
-	signal(SIGPIPE, SIG_DFL);
-	signal(SIGINT, SIG_DFL);
-	execve(argv[0], argv.data(), envp.data());
-	_exit(127);
-}
-
 } // namespace
 
 std::size_t occurrences(const std::string& text, const std::string& part)
@@ -145,14 +126,27 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 	int output[2];
 	if (pipe(output) != 0)
 		throw std::runtime_error("pipe");
+	fcntl(output[0], F_SETFD, FD_CLOEXEC);
 	winsize size = {24, setup.columns, 0, 0};
 	termios initial = default_modes();
-	int terminal = -1;
-	pid_t pid = forkpty(&terminal, nullptr, &initial, &size);
-	if (pid < 0)
-		throw std::runtime_error("forkpty");
-	if (pid == 0)
-		exec_program(setup, output[1]);
+	std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+	if (!setup.term.empty())
+		environment.push_back("TERM=" + setup.term);
+	environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
+	launch_options options;
+	options.environment = &environment;
+	options.default_signals = {SIGPIPE, SIGINT};
+	// The program keeps the pipe's other end even when its output goes to
+	// the terminal, so that the pipe is not hung up (always ready for poll)
+	// while it runs.
+	std::vector<std::pair<int, int>> copies;
+	if (setup.output_to_pipe)
+		copies.emplace_back(output[1], 1);
+	if (setup.errors_to_pipe)
+		copies.emplace_back(output[1], 2);
+	terminal_launch started = launch_on_terminal(program_command(), initial, size, options, copies);
+	pid_t pid = started.pid;
+	int terminal = started.master;
 	close(output[1]);
 	terminal_run run;
 	auto quiet = std::chrono::milliseconds(150);
@@ -186,8 +180,6 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 	termios final {};
 	run.modes_kept = tcgetattr(terminal, &final) == 0 && same_modes(initial, final);
 	close(terminal);
-	int status = 0;
-	waitpid(pid, &status, 0);
-	run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	run.status = wait_for_exit(pid);
 	return run;
 }

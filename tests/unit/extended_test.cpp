@@ -11,6 +11,7 @@
 
 #include "extended.h"
 #include "routines.h"
+#include "same_double.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ extended from_long_double(long double y)
 	std::memcpy(&x.significand, &y, 8);
 	std::memcpy(&x.sign_exponent, reinterpret_cast<unsigned char*>(&y) + 8, 2);
 	return x;
-}
-
-bool same_double(double x, double y)
-{
-	return std::memcmp(&x, &y, sizeof x) == 0;
 }
 
 // A NaN times a NaN is the one case where the two may differ: the x87 keeps

@@ -3,19 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 
-#include "literal_routines.h"
+#include "reference_routines.h"
 #include "routines.h"
+#include "same_double.h"
 
 namespace {
-
-bool same_double(double x, double y)
-{
-	return std::memcmp(&x, &y, sizeof x) == 0;
-}
 
 TEST(RealRoutines, SignsOfZero)
 {
@@ -63,7 +58,7 @@ TEST(RealRoutines, PowerMatchesStepwiseLoop)
 		bases.push_back(spread(random));
 	for (double a : bases)
 		for (int b : {1, 2, 3, 4095, 4096, 4097, 8192, 8193, 20000, 65537, 200001})
-			EXPECT_TRUE(same_double(power(a, b), literal_power(a, b))) << a << "^" << b;
+			EXPECT_TRUE(same_double(power(a, b), reference_power(a, b))) << a << "^" << b;
 }
 
 } // namespace

@@ -1,11 +1,10 @@
-// The fast whole-number routines checked against the plain algorithms they
-// replace.
+// The fast whole-number routines checked against the reference routines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 
-#include "literal_routines.h"
+#include "reference_routines.h"
 #include "routines.h"
 
 namespace {
@@ -13,23 +12,16 @@ namespace {
 TEST(WholeRoutines, FactorialMatchesPlainProduct)
 {
 	for (int a = 0; a <= 3000; a++)
-		EXPECT_EQ(factorial(a), literal_factorial(a)) << a;
+		EXPECT_EQ(factorial(a), reference_factorial(a)) << a;
 	EXPECT_EQ(factorial(2147483647), 0); // 66! already holds 2^64
 }
 
 TEST(WholeRoutines, FibonacciMatchesRecursion)
 {
 	for (int a = 1; a <= 27; a++)
-		EXPECT_EQ(Fibonacci(a), literal_Fibonacci(a)) << a;
-	// The recursion's values term after term, with the same wrapping sum.
-	std::uint64_t f = 1;
-	std::uint64_t g = 1;
-	for (int a = 2; a <= 20000; a++) {
-		EXPECT_EQ(Fibonacci(a), static_cast<std::int64_t>(g)) << a;
-		std::uint64_t h = f + g;
-		f = g;
-		g = h;
-	}
+		EXPECT_EQ(Fibonacci(a), reference_Fibonacci(a)) << a;
+	for (int a = 2; a <= 20000; a++)
+		EXPECT_EQ(Fibonacci(a), reference_Fibonacci_iterated(a)) << a;
 	// Worked out with a matrix power modulo 2^64 in Python.
 	EXPECT_EQ(Fibonacci(1000000), -4249520595888827205);
 	EXPECT_EQ(Fibonacci(2147483646), 2881206791425823912);
@@ -48,8 +40,8 @@ TEST(WholeRoutines, DivisorAndMultipleMatchSearch)
 {
 	for (int a = 0; a <= 40; a++)
 		for (int b = 0; b <= 40; b++) {
-			EXPECT_EQ(common_divisor(a, b), literal_common_divisor(a, b)) << a << " " << b;
-			EXPECT_EQ(common_multiple(a, b), literal_common_multiple(a, b)) << a << " " << b;
+			EXPECT_EQ(common_divisor(a, b), reference_common_divisor(a, b)) << a << " " << b;
+			EXPECT_EQ(common_multiple(a, b), reference_common_multiple(a, b)) << a << " " << b;
 		}
 	std::mt19937 random(11);
 	std::uniform_int_distribution<int> large(0, 200000);
@@ -57,10 +49,10 @@ TEST(WholeRoutines, DivisorAndMultipleMatchSearch)
 	for (int k = 0; k < 2000; k++) {
 		int a = large(random);
 		int b = large(random);
-		EXPECT_EQ(common_divisor(a, b), literal_common_divisor(a, b)) << a << " " << b;
+		EXPECT_EQ(common_divisor(a, b), reference_common_divisor(a, b)) << a << " " << b;
 		int c = small(random);
 		int d = small(random);
-		EXPECT_EQ(common_multiple(c, d), literal_common_multiple(c, d)) << c << " " << d;
+		EXPECT_EQ(common_multiple(c, d), reference_common_multiple(c, d)) << c << " " << d;
 	}
 	EXPECT_EQ(common_divisor(2147483647, 2147483647), 2147483647);
 	EXPECT_EQ(common_divisor(2147483646, 1073741823), 1073741823);

@@ -1,13 +1,12 @@
-// Routines written plainly, as the literal algorithms
-// without regard to cost: the references that the fast routines are tested
-// and timed against.
+// The reference routines: each algorithm written plainly, without regard
+// to cost, for the fast routines to be tested and timed against.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 // The extended product formed one multiplication per step.
-inline double literal_power(double a, int b)
+inline double reference_power(double a, int b)
 {
 	if (b == 0)
 		return 1;
@@ -17,7 +16,7 @@ inline double literal_power(double a, int b)
 	return static_cast<double>(n);
 }
 
-inline std::int64_t literal_factorial(int a)
+inline std::int64_t reference_factorial(int a)
 {
 	std::uint64_t j = 1;
 	for (int i = 1; i <= a; i++)
@@ -25,15 +24,29 @@ inline std::int64_t literal_factorial(int a)
 	return static_cast<std::int64_t>(j);
 }
 
-inline std::int64_t literal_Fibonacci(int a)
+inline std::int64_t reference_Fibonacci(int a)
 {
 	if (a == 1 || a == 2)
 		return 1;
-	return static_cast<std::int64_t>(static_cast<std::uint64_t>(literal_Fibonacci(a - 1)) +
-		static_cast<std::uint64_t>(literal_Fibonacci(a - 2)));
+	return static_cast<std::int64_t>(static_cast<std::uint64_t>(reference_Fibonacci(a - 1)) +
+		static_cast<std::uint64_t>(reference_Fibonacci(a - 2)));
 }
 
-inline int literal_common_divisor(int a, int b)
+// The same terms one after another, with the same wrapping sum, for terms
+// too far out for the recursion to reach.
+inline std::int64_t reference_Fibonacci_iterated(int a)
+{
+	std::uint64_t f = 1;
+	std::uint64_t g = 1;
+	for (int i = 2; i < a; i++) {
+		std::uint64_t h = f + g;
+		f = g;
+		g = h;
+	}
+	return static_cast<std::int64_t>(g);
+}
+
+inline int reference_common_divisor(int a, int b)
 {
 	int c = b <= a ? b : a;
 	int d = 0;
@@ -43,7 +56,7 @@ inline int literal_common_divisor(int a, int b)
 	return d;
 }
 
-inline std::int64_t literal_common_multiple(int a, int b)
+inline std::int64_t reference_common_multiple(int a, int b)
 {
 	int i = a >= b ? a : b;
 	for (;;) {
@@ -55,7 +68,7 @@ inline std::int64_t literal_common_multiple(int a, int b)
 	}
 }
 
-inline bool literal_prime(int a)
+inline bool reference_prime(int a)
 {
 	bool verdict = false;
 	int flag = 0;
@@ -81,7 +94,7 @@ inline bool literal_prime(int a)
 
 // Exactly b passes over all b neighbouring pairs, swapping those out of
 // order: the arrangement that the sorted list must show.
-inline void literal_sort(double* a, int b)
+inline void reference_sort(double* a, int b)
 {
 	int c = b + 1;
 	while (c != 1) {
