@@ -38,6 +38,8 @@ bool drain(int terminal, std::string& screen, int pipe, std::string& piped, std:
 		}
 		if (fds[0].revents != 0) {
 			ssize_t n = read(terminal, chunk, sizeof chunk);
+			if (n < 0 && (errno == EAGAIN || errno == EINTR))
+				continue;
 			if (n <= 0)
 				return false; // EIO: the program and its terminal are gone
 			screen.append(chunk, static_cast<std::size_t>(n));
@@ -45,10 +47,14 @@ bool drain(int terminal, std::string& screen, int pipe, std::string& piped, std:
 	}
 }
 
-// Writes a piece, reading the echo meanwhile so that neither side blocks.
+// Writes a piece, reading the echo meanwhile so that neither side blocks:
+// the terminal is non-blocking, since a write that does not fit would wait
+// for the program, which may itself wait to write its echo. A program that
+// stops reading for a minute is given up on.
 void type(int terminal, std::string_view keys, std::string& screen, int pipe, std::string& piped)
 {
-	while (!keys.empty()) {
+	auto deadline = clock_type::now() + std::chrono::seconds(60);
+	while (!keys.empty() && clock_type::now() < deadline) {
 		pollfd fd = {terminal, POLLOUT, 0};
 		if (poll(&fd, 1, 10) > 0) {
 			ssize_t n = write(terminal, keys.data(), std::min<std::size_t>(keys.size(), 4096));
@@ -147,6 +153,7 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 	terminal_launch started = launch_on_terminal(program_command(), initial, size, options, copies);
 	pid_t pid = started.pid;
 	int terminal = started.master;
+	fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
 	close(output[1]);
 	terminal_run run;
 	auto quiet = std::chrono::milliseconds(150);
