@@ -7,12 +7,12 @@
 #include "number_grammar.h"
 #include "output.h"
 
-input_window window;
+input_window buffered;
 
 namespace {
 
-constexpr std::size_t capacity = sizeof window.data;
-char* const buffer = window.data;
+constexpr std::size_t capacity = sizeof buffered.data;
+char* const buffer = buffered.data;
 bool ended = false;
 
 // A first byte of a two-byte character that ended the last read, kept back
@@ -60,30 +60,30 @@ bool fill()
 {
 	if (ended)
 		return false;
-	if (window.head > 0) {
-		std::memmove(buffer, buffer + window.head, window.tail - window.head);
-		window.tail -= window.head;
-		window.head = 0;
+	if (buffered.head > 0) {
+		std::memmove(buffer, buffer + buffered.head, buffered.tail - buffered.head);
+		buffered.tail -= buffered.head;
+		buffered.head = 0;
 	}
-	std::size_t first = window.tail;
-	while (window.tail == first && window.tail < capacity) {
+	std::size_t first = buffered.tail;
+	while (buffered.tail == first && buffered.tail < capacity) {
 		if (held >= 0) {
-			buffer[window.tail++] = static_cast<char>(held);
+			buffer[buffered.tail++] = static_cast<char>(held);
 			held = -1;
-			if (window.tail == capacity)
+			if (buffered.tail == capacity)
 				break;
 		}
 		// The program may now wait: everything it wrote must have been seen.
 		flush_output();
-		std::size_t n = output_lost() ? 0 : read_console(buffer + window.tail, capacity - window.tail);
+		std::size_t n = output_lost() ? 0 : read_console(buffer + buffered.tail, capacity - buffered.tail);
 		if (n == 0) {
 			ended = true;
 			break;
 		}
-		window.tail += n;
-		window.tail = fold_input_method_forms(first, window.tail);
+		buffered.tail += n;
+		buffered.tail = fold_input_method_forms(first, buffered.tail);
 	}
-	return window.tail > first;
+	return buffered.tail > first;
 }
 
 bool is_space(int c)
@@ -110,10 +110,10 @@ read_status fail()
 
 int peek_beyond(std::size_t k)
 {
-	while (window.tail - window.head <= k)
+	while (buffered.tail - buffered.head <= k)
 		if (!fill())
 			return -1;
-	return static_cast<unsigned char>(buffer[window.head + k]);
+	return static_cast<unsigned char>(buffer[buffered.head + k]);
 }
 
 read_status read_real(double& x)
@@ -147,12 +147,12 @@ int read_separator()
 void discard_line()
 {
 	for (;;) {
-		const void* newline = std::memchr(buffer + window.head, '\n', window.tail - window.head);
+		const void* newline = std::memchr(buffer + buffered.head, '\n', buffered.tail - buffered.head);
 		if (newline != nullptr) {
-			window.head = static_cast<std::size_t>(static_cast<const char*>(newline) - buffer) + 1;
+			buffered.head = static_cast<std::size_t>(static_cast<const char*>(newline) - buffer) + 1;
 			return;
 		}
-		window.head = window.tail;
+		buffered.head = buffered.tail;
 		if (!fill())
 			return;
 	}
@@ -160,8 +160,8 @@ void discard_line()
 
 void reset_input()
 {
-	window.head = 0;
-	window.tail = 0;
+	buffered.head = 0;
+	buffered.tail = 0;
 	held = -1;
 	ended = false;
 }

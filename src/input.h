@@ -36,7 +36,7 @@ struct input_window {
 	std::size_t tail;
 	char data[1 << 16];
 };
-extern input_window window;
+extern input_window buffered;
 
 // Reads until the byte k places ahead is buffered; returns it, or -1 where
 // the input ends before it.
@@ -45,17 +45,17 @@ int peek_beyond(std::size_t k);
 // The byte k places ahead; -1 where the input ends before it.
 inline int peek_input(std::size_t k = 0)
 {
-	if (window.tail - window.head > k)
-		return static_cast<unsigned char>(window.data[window.head + k]);
+	if (buffered.tail - buffered.head > k)
+		return static_cast<unsigned char>(buffered.data[buffered.head + k]);
 	return peek_beyond(k);
 }
 
 inline void skip_input(std::size_t k = 1)
 {
-	window.head += k;
+	buffered.head += k;
 }
 
 inline std::string_view buffered_input()
 {
-	return std::string_view(window.data + window.head, window.tail - window.head);
+	return std::string_view(buffered.data + buffered.head, buffered.tail - buffered.head);
 }
