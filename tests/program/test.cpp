@@ -162,6 +162,7 @@ terminal_launch launch_on_terminal(const std::vector<std::string>& command, cons
 	if (openpty(&master, &slave, nullptr, &modes, &size) != 0)
 		throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
 	fcntl(master, F_SETFD, FD_CLOEXEC);
+	fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 	fcntl(slave, F_SETFD, FD_CLOEXEC);
 	char slave_path[128];
 	int failed = ptsname_r(master, slave_path, sizeof slave_path);

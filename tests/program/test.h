@@ -53,7 +53,9 @@ int launch(pid_t& pid, const std::vector<std::string>& command, const posix_spaw
 	const launch_options& options);
 
 // A program started on a pseudo-terminal, and our side of it (not passed
-// on to programs started later).
+// on to programs started later). Our side is non-blocking: a write that
+// does not fit would wait for the program, which may itself be waiting to
+// write its echo.
 struct terminal_launch {
 	pid_t pid;
 	int master;

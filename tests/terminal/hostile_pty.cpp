@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
@@ -143,7 +142,6 @@ pty_session start_session(unsigned short columns)
 	terminal_launch started = launch_on_terminal(program_command(), s.initial, size, options);
 	s.pid = started.pid;
 	s.master = started.master;
-	fcntl(s.master, F_SETFL, fcntl(s.master, F_GETFL) | O_NONBLOCK);
 	return s;
 }
 

@@ -47,10 +47,8 @@ bool drain(int terminal, std::string& screen, int pipe, std::string& piped, std:
 	}
 }
 
-// Writes a piece, reading the echo meanwhile so that neither side blocks:
-// the terminal is non-blocking, since a write that does not fit would wait
-// for the program, which may itself wait to write its echo. A program that
-// stops reading for a minute is given up on.
+// Writes a piece, reading the echo meanwhile so that neither side blocks.
+// A program that stops reading for a minute is given up on.
 void type(int terminal, std::string_view keys, std::string& screen, int pipe, std::string& piped)
 {
 	auto deadline = clock_type::now() + std::chrono::seconds(60);
@@ -153,7 +151,6 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 	terminal_launch started = launch_on_terminal(program_command(), initial, size, options, copies);
 	pid_t pid = started.pid;
 	int terminal = started.master;
-	fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
 	close(output[1]);
 	terminal_run run;
 	auto quiet = std::chrono::milliseconds(150);
