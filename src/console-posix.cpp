@@ -13,6 +13,9 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "encoding.h"
@@ -46,29 +49,88 @@ std::size_t read_some(char* data, std::size_t size)
 	}
 }
 
+// The encoding that the environment's locale names after its dot
+// ("zh_CN.GB18030", "en_US.utf8@euro"), where it is one the program knows;
+// empty otherwise.
+std::string codeset_in_name()
+{
+	const char* name = nullptr;
+	for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+		name = std::getenv(variable);
+		if (name != nullptr && *name != '\0')
+			break;
+	}
+	if (name == nullptr)
+		return "";
+	std::string_view full(name);
+	std::size_t dot = full.find('.');
+	if (dot == std::string_view::npos)
+		return "";
+	std::string_view codeset = full.substr(dot + 1, full.find('@', dot) - dot - 1);
+	if (is_gbk_family(codeset) || is_utf8(codeset))
+		return std::string(codeset);
+	return "";
+}
+
 // Takes the character type of the locale that the environment names, for
 // the line editor's widths and the conversions, and returns its encoding.
-// An unset locale (C or POSIX) becomes UTF-8, as today's terminals are.
+// An unset locale (C or POSIX) becomes UTF-8, as today's terminals are; so
+// does one that is not installed, unless its name says which encoding the
+// terminal has.
 std::string use_terminal_locale()
 {
 	const char* locale = std::setlocale(LC_CTYPE, "");
 	if (locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) {
 		if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
 			std::setlocale(LC_CTYPE, "C.utf8");
-		return "UTF-8";
+		std::string named = locale == nullptr ? codeset_in_name() : "";
+		return named.empty() ? "UTF-8" : named;
 	}
 	return nl_langinfo(CODESET);
 }
 
-// The echo of what is typed belongs on the terminal, never in a pipe or a
-// file that keeps the program's output.
-int echo_target(bool output_is_terminal)
+bool on_same_device(int fd, const struct stat& device)
 {
-	if (output_is_terminal)
-		return 1;
-	if (isatty(2))
-		return 2;
-	return open("/dev/tty", O_WRONLY | O_CLOEXEC);
+	struct stat s {};
+	return fstat(fd, &s) == 0 && S_ISCHR(s.st_mode) && s.st_rdev == device.st_rdev;
+}
+
+bool open_for_writing(int fd)
+{
+	int flags = fcntl(fd, F_GETFL);
+	return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// The echo of what is typed belongs on the terminal that it is typed at,
+// never in a pipe or a file that keeps the program's output, nor on
+// another terminal: a descriptor of the program's own on the device of
+// standard input, -1 where there is none.
+int echo_target()
+{
+	struct stat input {};
+	if (fstat(0, &input) != 0)
+		return -1;
+	for (int fd : {0, 1, 2})
+		if (on_same_device(fd, input) && open_for_writing(fd))
+			return fcntl(fd, F_DUPFD_CLOEXEC, 3);
+	const char* name = ttyname(0);
+	if (name == nullptr)
+		return -1;
+	int fd = own_descriptor(open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC));
+	if (fd >= 0 && !on_same_device(fd, input)) {
+		close(fd);
+		return -1;
+	}
+	return fd;
+}
+
+// A terminal that echoes nothing at the start is driven by a front end
+// that edits the line itself (Emacs' shell): its lines are read as they
+// come, with nothing written back.
+bool terminal_echoes()
+{
+	termios modes {};
+	return tcgetattr(0, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 
 // A GBK-family terminal's line as GBK: a GB18030 character of four bytes
@@ -98,7 +160,8 @@ void prepare_terminal(bool output_is_terminal)
 		return;
 	if (!gbk)
 		converting_input = open_converter(from_terminal, "GBK", encoding.c_str());
-	editing = start_terminal_input(echo_target(output_is_terminal));
+	if (terminal_echoes())
+		editing = start_terminal_input(echo_target());
 }
 
 // Brings the next piece of terminal input, converted; false at its end.

@@ -56,11 +56,28 @@ void convert(text_converter& c, std::string_view piece, std::string& out)
 	}
 }
 
-bool is_gbk_family(std::string_view codeset)
+namespace {
+
+// The name in capitals without its dashes and underscores: "utf-8" and
+// "UTF8" are one encoding.
+std::string bare_name(std::string_view codeset)
 {
 	std::string name;
 	for (char ch : codeset)
 		if (ch != '-' && ch != '_')
 			name += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+	return name;
+}
+
+} // namespace
+
+bool is_gbk_family(std::string_view codeset)
+{
+	std::string name = bare_name(codeset);
 	return name == "GBK" || name == "GB2312" || name == "GB18030" || name == "CP936" || name == "EUCCN";
+}
+
+bool is_utf8(std::string_view codeset)
+{
+	return bare_name(codeset) == "UTF8";
 }

@@ -20,3 +20,4 @@ bool open_converter(text_converter& c, const char* to, const char* from);
 void convert(text_converter& c, std::string_view piece, std::string& out);
 // Whether the name is one of the encodings that hold GBK text unchanged.
 bool is_gbk_family(std::string_view codeset);
+bool is_utf8(std::string_view codeset);

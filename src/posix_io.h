@@ -1,10 +1,11 @@
 // Reading and writing a descriptor through interruptions and through a
-// descriptor that another program left non-blocking. Safe in a signal
-// handler.
+// descriptor that another program left non-blocking, and the descriptors
+// the program opens for itself. Safe in a signal handler.
 #pragma once
 
 #include <cerrno>
 #include <cstddef>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -35,4 +36,28 @@ inline int write_all(int fd, const char* data, std::size_t size)
 		size -= static_cast<std::size_t>(n);
 	}
 	return 0;
+}
+
+// One write, only if the descriptor takes it at once: for the ways out,
+// which must not wait on a terminal that nobody reads.
+inline void write_if_ready(int fd, const char* data, std::size_t size)
+{
+	pollfd p = {fd, POLLOUT, 0};
+	if (poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0) {
+		ssize_t ignored = write(fd, data, size);
+		(void)ignored;
+	}
+}
+
+// The program's own descriptors stay clear of 0, 1 and 2, so that a
+// standard stream that was closed stays closed instead of becoming one of
+// them; none is passed on to another program. Takes `fd` over; -1 on
+// failure.
+inline int own_descriptor(int fd)
+{
+	if (fd < 0)
+		return -1;
+	int kept = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+	close(fd);
+	return kept;
 }

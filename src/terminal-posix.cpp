@@ -1,8 +1,10 @@
 // While a line is edited the terminal is raw: every key reaches the editor,
 // Ctrl+C and Ctrl+Z among them. Between lines it still keeps the keys typed
 // ahead to itself (no echo, no line discipline), but Ctrl+C and Ctrl+Z act
-// as signals, so that a long computation can be stopped. The terminal's own
-// settings come back at the exit, at a fatal signal and while suspended.
+// as signals, so that a long computation can be stopped, and a signal
+// flushes nothing. The terminal's own settings come back at the exit, at a
+// fatal signal and while suspended; a program in the background leaves
+// them to the foreground, and no way out waits on the terminal.
 #include "terminal.h"
 
 #include <cerrno>
@@ -28,7 +30,11 @@ termios modes[3];
 int echo_fd = -1;
 int wake[2] = {-1, -1};
 volatile sig_atomic_t mode = as_found;
+// Whether the terminal holds the settings of `mode`, and whether it has
+// bracketed paste on; a line being read wants it on.
+volatile sig_atomic_t taken = 0;
 volatile sig_atomic_t paste_on = 0;
+volatile sig_atomic_t paste_wanted = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
 bool job_control = false;
@@ -40,24 +46,85 @@ std::size_t unread_start = 0;
 const char paste_mode_on[] = "\x1b[?2004h";
 const char paste_mode_off[] = "\x1b[?2004l";
 
-// Safe in a signal handler.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Every signal whose handler touches the terminal, and SIGTTOU.
+sigset_t terminal_signals()
+{
+	sigset_t set;
+	sigemptyset(&set);
+	for (int s : ending_signals)
+		sigaddset(&set, s);
+	for (int s : {SIGTSTP, SIGCONT, SIGWINCH, SIGTTOU})
+		sigaddset(&set, s);
+	return set;
+}
+
 void write_echo(const char* data, std::size_t size)
 {
 	if (echo_fd >= 0)
 		write_all(echo_fd, data, size);
 }
 
-// Safe in a signal handler.
+// Safe in a signal handler. A process in the background that changes the
+// terminal's settings is stopped by SIGTTOU unless it blocks it; blocked,
+// a way out can never be stopped halfway.
+void set_modes(const termios& t)
+{
+	sigset_t ttou, saved;
+	sigemptyset(&ttou);
+	sigaddset(&ttou, SIGTTOU);
+	sigprocmask(SIG_BLOCK, &ttou, &saved);
+	tcsetattr(0, TCSANOW, &t);
+	sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
+
+// Safe in a signal handler. The terminal belongs to the foreground; a
+// terminal that is not the controlling one has no background.
+bool in_foreground()
+{
+	pid_t group = tcgetpgrp(0);
+	return group < 0 || group == getpgrp();
+}
+
+// Safe in a signal handler: the settings of `mode`, and bracketed paste
+// while a line is read, in the foreground only.
+void take_terminal()
+{
+	if (!in_foreground())
+		return;
+	set_modes(modes[mode]);
+	taken = 1;
+	if (paste_wanted != 0 && paste_on == 0 && !editor.dumb) {
+		paste_on = 1;
+		write_if_ready(echo_fd, paste_mode_on, sizeof paste_mode_on - 1);
+	}
+}
+
+// Safe in a signal handler: the terminal as it was found. Nothing here
+// waits, since nobody may be reading the terminal.
+void give_back_terminal()
+{
+	if (taken == 0 || !in_foreground())
+		return;
+	if (paste_on != 0) {
+		paste_on = 0;
+		write_if_ready(echo_fd, paste_mode_off, sizeof paste_mode_off - 1);
+	}
+	set_modes(original);
+	taken = 0;
+}
+
 void apply_mode(int m)
 {
 	mode = m;
-	tcsetattr(0, TCSANOW, &modes[m]);
+	take_terminal();
 }
 
-// Safe in a signal handler.
 void set_paste_mode(bool on)
 {
-	if (editor.dumb || (paste_on != 0) == on)
+	paste_wanted = on;
+	if (editor.dumb || (paste_on != 0) == on || taken == 0)
 		return;
 	paste_on = on;
 	if (on)
@@ -66,20 +133,34 @@ void set_paste_mode(bool on)
 		write_echo(paste_mode_off, sizeof paste_mode_off - 1);
 }
 
-// Safe in a signal handler: the terminal as it was found.
-void give_back_terminal()
+void catch_signal(int signal_number, void (*handler)(int), int flags)
 {
-	bool paste = paste_on != 0;
-	set_paste_mode(false);
-	paste_on = paste;
-	tcsetattr(0, TCSANOW, &original);
+	struct sigaction action {};
+	action.sa_handler = handler;
+	action.sa_flags = flags;
+	// No other handler of the terminal runs inside this one.
+	action.sa_mask = terminal_signals();
+	sigaction(signal_number, &action, nullptr);
 }
 
-void take_terminal_again()
+void default_action(int signal_number)
 {
-	tcsetattr(0, TCSANOW, &modes[mode]);
-	if (paste_on != 0)
-		write_echo(paste_mode_on, sizeof paste_mode_on - 1);
+	struct sigaction action {};
+	action.sa_handler = SIG_DFL;
+	sigemptyset(&action.sa_mask);
+	sigaction(signal_number, &action, nullptr);
+}
+
+// Once the terminal is given back for good, no handler may take it again,
+// and a signal typed from then on (Ctrl+\ at an exit) changes nothing:
+// the signals stay blocked until the process has gone.
+void give_back_for_good()
+{
+	sigset_t all = terminal_signals();
+	sigprocmask(SIG_BLOCK, &all, nullptr);
+	for (int s : {SIGTSTP, SIGCONT, SIGWINCH})
+		default_action(s);
+	give_back_terminal();
 }
 
 void wake_up()
@@ -90,32 +171,46 @@ void wake_up()
 	errno = saved;
 }
 
-void on_fatal_signal(int signal_number)
+// The settings back, then the signal's own action, at once, wherever the
+// program was: inside a write to a terminal that nobody reads too.
+void on_ending_signal(int signal_number)
 {
 	give_back_terminal();
+	sigset_t self;
+	sigemptyset(&self);
+	sigaddset(&self, signal_number);
 	raise(signal_number);
+	sigprocmask(SIG_UNBLOCK, &self, nullptr);
+	_exit(128 + signal_number);
 }
 
 void on_stop(int)
 {
 	int saved = errno;
 	give_back_terminal();
-	std::signal(SIGTSTP, SIG_DFL);
+	default_action(SIGTSTP);
 	sigset_t stop;
 	sigemptyset(&stop);
 	sigaddset(&stop, SIGTSTP);
-	sigprocmask(SIG_UNBLOCK, &stop, nullptr);
 	raise(SIGTSTP);
+	sigprocmask(SIG_UNBLOCK, &stop, nullptr);
 	// Here again after fg, or at once where nothing stops the program.
-	std::signal(SIGTSTP, on_stop);
-	take_terminal_again();
+	sigprocmask(SIG_BLOCK, &stop, nullptr);
+	catch_signal(SIGTSTP, on_stop, SA_RESTART);
+	take_terminal();
 	errno = saved;
 }
 
 void on_continue(int)
 {
 	int saved = errno;
-	take_terminal_again();
+	if (in_foreground()) {
+		take_terminal();
+	} else {
+		// Resumed in the background: the shell has the terminal now.
+		taken = 0;
+		paste_on = 0;
+	}
 	continued = 1;
 	wake_up();
 	errno = saved;
@@ -129,16 +224,7 @@ void on_resize(int)
 
 void at_exit()
 {
-	give_back_terminal();
-}
-
-void catch_signal(int signal_number, void (*handler)(int), int flags)
-{
-	struct sigaction action {};
-	action.sa_handler = handler;
-	action.sa_flags = flags;
-	sigemptyset(&action.sa_mask);
-	sigaction(signal_number, &action, nullptr);
+	give_back_for_good();
 }
 
 bool is_ignored(int signal_number)
@@ -151,10 +237,11 @@ bool is_ignored(int signal_number)
 void catch_signals()
 {
 	// A signal that ends the program sets the terminal back first, then
-	// ends it as the signal would have.
-	for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+	// ends it as the signal would have. The handler is reset as it starts,
+	// so that the signal raised again ends the program.
+	for (int s : ending_signals)
 		if (!is_ignored(s))
-			catch_signal(s, on_fatal_signal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
+			catch_signal(s, on_ending_signal, static_cast<int>(SA_RESETHAND));
 	// A shell with job control puts its jobs in process groups of their
 	// own; where the program's group is its session's, nothing would
 	// resume it, so Ctrl+Z is not acted on.
@@ -172,8 +259,11 @@ void make_modes()
 	raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
 	raw.c_cc[VMIN] = 1;
 	raw.c_cc[VTIME] = 0;
+	// Between lines Ctrl+C, Ctrl+\ and Ctrl+Z are signals, and Ctrl+S stops
+	// the output, as the terminal has them; but the keys typed ahead and
+	// the output not yet shown are kept through a signal (NOFLSH).
 	termios quiet = raw;
-	quiet.c_lflag |= original.c_lflag & ISIG;
+	quiet.c_lflag |= (original.c_lflag & ISIG) | NOFLSH;
 	quiet.c_iflag |= original.c_iflag & (BRKINT | IXON);
 	modes[as_found] = original;
 	modes[waiting] = quiet;
@@ -247,9 +337,13 @@ void after_signals()
 [[noreturn]] void interrupt_program()
 {
 	write_screen();
-	give_back_terminal();
-	std::signal(SIGINT, SIG_DFL);
+	give_back_for_good();
+	default_action(SIGINT);
+	sigset_t interrupt;
+	sigemptyset(&interrupt);
+	sigaddset(&interrupt, SIGINT);
 	raise(SIGINT);
+	sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
 	_exit(128 + SIGINT);
 }
 
@@ -301,11 +395,11 @@ bool take_unread(std::string& line, bool& got_line)
 
 bool start_terminal_input(int echo)
 {
-	if (tcgetattr(0, &original) != 0 || pipe(wake) != 0)
+	if (echo < 0 || tcgetattr(0, &original) != 0 || pipe(wake) != 0)
 		return false;
-	for (int fd : wake) {
+	for (int& fd : wake) {
+		fd = own_descriptor(fd);
 		fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-		fcntl(fd, F_SETFD, FD_CLOEXEC);
 	}
 	echo_fd = echo;
 	const char* term = std::getenv("TERM");

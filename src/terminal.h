@@ -5,8 +5,9 @@
 
 #include <string>
 
-// Takes over the terminal on standard input, its echo written to `echo`
-// (-1 for nowhere). False when standard input is no terminal after all.
+// Takes over the terminal on standard input, its echo written to `echo`, a
+// descriptor on the same terminal. False when there is none (-1), or when
+// standard input is no terminal after all.
 bool start_terminal_input(int echo);
 // Reads one edited line, in the terminal's encoding, with a newline when
 // Enter ended it; false at the end of input.

@@ -446,4 +446,83 @@ TEST(display, CtrlZThenFgDrawsLineOnce)
 	EXPECT_TRUE(screen_ends_with(s, "\nstatus=0\n$"));
 }
 
+// Under an interactive shell, keeping the terminal's settings as the shell
+// has them for its commands, to compare with at the end.
+void start_shell(tmux_session& s)
+{
+	start_session(s, {"bash", "--norc", "--noprofile", "-i"}, 80, 40);
+	ASSERT_TRUE(screen_ends_with(s, "$"));
+	send_keys(s, {typed("modes=$(stty -g)"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, "$ modes=$(stty -g)\n$"));
+}
+
+// What the shell says of the job and of the terminal's settings, a moment
+// after `kill %1`.
+std::string after_kill(tmux_session& s)
+{
+	send_keys(s, {typed("kill %1; sleep 1; jobs; [ \"$(stty -g)\" = \"$modes\" ] && echo same settings"), key("Enter")});
+	pane_view v = wait_for_screen(s, [](const pane_view& w) { return ends_with_text(w, "same settings\n$"); },
+		std::chrono::seconds(10));
+	std::size_t at = v.text.rfind("$ kill %1");
+	return at == std::string::npos ? v.text : v.text.substr(at);
+}
+
+// A job in the background or stopped ends at `kill %1`, at once, and the
+// terminal keeps the shell's settings.
+TEST(display, KillEndsABackgroundJob)
+{
+	tmux_session s;
+	start_shell(s);
+	send_keys(s, {typed(shell_words(program_command()) + " &"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, "0：退出\n" + choose_row));
+	std::string said = after_kill(s);
+	EXPECT_NE(said.find("Terminated"), std::string::npos) << said;
+	EXPECT_EQ(said.find("Stopped"), std::string::npos) << said;
+	EXPECT_NE(said.find("same settings"), std::string::npos) << said;
+}
+
+TEST(display, KillEndsAStoppedJob)
+{
+	tmux_session s;
+	start_shell(s);
+	send_keys(s, {typed(shell_words(program_command())), key("Enter")});
+	ASSERT_TRUE(choose_operation(s, "1", numbers_prompt));
+	send_keys(s, {typed("12"), key("C-z")});
+	ASSERT_TRUE(screen_ends_with(s, "$"));
+	std::string said = after_kill(s);
+	EXPECT_NE(said.find("Terminated"), std::string::npos) << said;
+	EXPECT_EQ(said.find("Stopped"), std::string::npos) << said;
+	EXPECT_NE(said.find("same settings"), std::string::npos) << said;
+}
+
+// Stopped twice: each time the shell gets its own settings back, and after
+// the second fg a pasted column is still one list.
+TEST(display, SecondCtrlZThenPaste)
+{
+	tmux_session s;
+	start_shell(s);
+	send_keys(s, {typed(shell_words(program_command())), key("Enter")});
+	ASSERT_TRUE(choose_operation(s, "14", list_prompt));
+	// After fg the line stands below the job's name, as the shell writes it.
+	std::string above_line = list_prompt;
+	for (int round = 0; round < 2; round++) {
+		wait_for_editor(s, above_line);
+		send_keys(s, {key("C-z")});
+		ASSERT_TRUE(screen_ends_with(s, "$"));
+		send_keys(s, {typed("[ \"$(stty -g)\" = \"$modes\" ] && echo given back"), key("Enter")});
+		EXPECT_TRUE(screen_ends_with(s, "\ngiven back\n$")) << "round " << round;
+		send_keys(s, {typed("fg"), key("Enter")});
+		above_line = shell_words(program_command());
+	}
+	wait_for_editor(s, above_line);
+	paste(s, "3\n1\n2\n");
+	expect_line(s, above_line, marked({"3 1 2|"}));
+	send_keys(s, {key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, "\n3 1 2\n" + sorted_123 + "\n" + go_on_row));
+	send_keys(s, {typed("0"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, go_on_row + "\n0\n$"));
+	send_keys(s, {typed("echo status=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo same settings"), key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, "\nstatus=0\nsame settings\n$"));
+}
+
 } // namespace

@@ -173,11 +173,16 @@ terminal_launch launch_on_terminal(const std::vector<std::string>& command, cons
 		// one: what login_tty's TIOCSCTTY does after forkpty's fork.
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_addopen(&actions, 0, slave_path, O_RDWR, 0);
+		int flags = O_RDWR | (options.nonblocking_terminal ? O_NONBLOCK : 0);
+		posix_spawn_file_actions_addopen(&actions, 0, slave_path, flags, 0);
 		posix_spawn_file_actions_adddup2(&actions, 0, 1);
 		posix_spawn_file_actions_adddup2(&actions, 0, 2);
-		for (const auto& [from, to] : copies)
-			posix_spawn_file_actions_adddup2(&actions, from, to);
+		for (const auto& [from, to] : copies) {
+			if (from < 0)
+				posix_spawn_file_actions_addclose(&actions, to);
+			else
+				posix_spawn_file_actions_adddup2(&actions, from, to);
+		}
 		options.own_session = true;
 		failed = launch(pid, command, actions, options);
 		posix_spawn_file_actions_destroy(&actions);

@@ -44,6 +44,9 @@ struct launch_options {
 	std::vector<int> default_signals;
 	bool unblock_signals = false; // none blocked, whatever this process blocks
 	bool own_session = false;     // a session, and a process group, of its own
+	// On a pseudo-terminal (launch_on_terminal): the terminal non-blocking,
+	// as another program may leave it.
+	bool nonblocking_terminal = false;
 };
 
 // Starts `command` with its descriptors set up by `actions`, in their
@@ -64,7 +67,8 @@ struct terminal_launch {
 // Starts `command` on a new pseudo-terminal of `modes` and `size`, as
 // forkpty starts a shell: in a session of its own, the terminal its
 // controlling terminal and its standard input, output and error. Then each
-// of `copies` (from, to) is duplicated onto `to`. Throws when it cannot.
+// of `copies` (from, to) is duplicated onto `to`, or `to` closed where
+// `from` is -1. Throws when it cannot.
 terminal_launch launch_on_terminal(const std::vector<std::string>& command, const termios& modes,
 	const winsize& size, launch_options options, const std::vector<std::pair<int, int>>& copies = {});
 

@@ -126,7 +126,7 @@ std::vector<std::string> stat_fields(pid_t pid)
 
 } // namespace
 
-pty_session start_session(unsigned short columns)
+pty_session start_session(unsigned short columns, bool nonblocking)
 {
 	pty_session s;
 	s.initial = fresh_modes();
@@ -139,6 +139,7 @@ pty_session start_session(unsigned short columns)
 	options.environment = &environment;
 	options.default_signals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD};
 	options.unblock_signals = true;
+	options.nonblocking_terminal = nonblocking;
 	terminal_launch started = launch_on_terminal(program_command(), s.initial, size, options);
 	s.pid = started.pid;
 	s.master = started.master;

@@ -148,6 +148,12 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 		copies.emplace_back(output[1], 1);
 	if (setup.errors_to_pipe)
 		copies.emplace_back(output[1], 2);
+	if (setup.streams_closed) {
+		copies.emplace_back(-1, 1);
+		copies.emplace_back(-1, 2);
+	}
+	if (setup.echo_off)
+		initial.c_lflag &= ~static_cast<tcflag_t>(ECHO);
 	terminal_launch started = launch_on_terminal(program_command(), initial, size, options, copies);
 	pid_t pid = started.pid;
 	int terminal = started.master;

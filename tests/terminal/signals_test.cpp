@@ -1,0 +1,486 @@
+// Signals and descriptors at a terminal: nothing typed ahead or written is
+// lost to a signal, a signal that ends the program ends it at once even
+// while nobody reads the terminal, an exit among a storm of signals leaves
+// the terminal as it was, a closed standard stream stays closed, the echo
+// goes to the terminal that is typed at, and a terminal that does not echo
+// gets no echo.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <random>
+#include <pty.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include "hostile_pty.h"
+#include "pseudo_terminal.h"
+#include "test.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using clock_type = std::chrono::steady_clock;
+
+const std::string reading_a_line = "\x1b[?2004h";
+const std::string sorted_label = "以升序排列输入的结果是：";
+
+// Reads until the screen holds `text` at or after `from`; false when the
+// program ended first or `limit` passed.
+bool wait_for_text(pty_session& s, const std::string& text, std::size_t from, std::chrono::milliseconds limit)
+{
+	auto deadline = clock_type::now() + limit;
+	while (s.screen.find(text, from) == std::string::npos) {
+		if (clock_type::now() > deadline || s.terminal_gone)
+			return false;
+		read_for(s, 10ms);
+	}
+	return true;
+}
+
+// Writes as a person types ahead while nobody reads the screen: the
+// program's output is left where it is. False when the keys did not all
+// fit within `limit`.
+bool write_unread(pty_session& s, std::string_view keys, std::chrono::milliseconds limit)
+{
+	auto deadline = clock_type::now() + limit;
+	while (!keys.empty() && clock_type::now() < deadline) {
+		ssize_t n = write(s.master, keys.data(), keys.size());
+		if (n > 0)
+			keys.remove_prefix(static_cast<std::size_t>(n));
+		else
+			std::this_thread::sleep_for(1ms);
+	}
+	return keys.empty();
+}
+
+// Waits for the program's end without reading the terminal.
+bool ends_unread(pty_session& s, std::chrono::milliseconds limit)
+{
+	auto deadline = clock_type::now() + limit;
+	while (clock_type::now() < deadline) {
+		int status = 0;
+		if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
+			s.reaped = true;
+			s.status = exit_status(status);
+			return true;
+		}
+		std::this_thread::sleep_for(5ms);
+	}
+	return false;
+}
+
+std::string descending(int count, const char* separator)
+{
+	std::string text;
+	for (int i = count; i >= 1; i--)
+		text.append(std::to_string(i)).append(separator);
+	return text;
+}
+
+bool reaches_choice_14(pty_session& s)
+{
+	return wait_for_text(s, reading_a_line, 0, 20s) && type_keys(s, "14\r", 64, 5s) &&
+		wait_for_text(s, "请输入：", 0, 20s) && wait_quiet(s, 100ms, 20s);
+}
+
+// Ctrl+Z while the sorted list of 100000 values is written and not yet
+// read, after "1 Enter 13 Enter" typed ahead: all the values reach the
+// screen, and the keys typed ahead answer the next questions.
+TEST(Signals, CtrlZBetweenLinesKeepsTypedAheadKeysAndOutput)
+{
+	const int count = 100000;
+	pty_session s = start_session(80);
+	ASSERT_TRUE(reaches_choice_14(s));
+	ASSERT_TRUE(type_keys(s, "\x1b[200~" + descending(count, "\r") + "\x1b[201~\r", 4096, 20s));
+	ASSERT_TRUE(wait_for_text(s, sorted_label, 0, 20s));
+	std::size_t sorted_at = s.screen.find(sorted_label);
+	ASSERT_TRUE(write_unread(s, "1\r13\r", 2s));
+	std::this_thread::sleep_for(100ms);
+	ASSERT_TRUE(write_unread(s, "\x1a", 2s));
+	std::this_thread::sleep_for(300ms);
+	EXPECT_TRUE(wait_for_text(s, "请输入两个数：", sorted_at, 20s)) << "the keys typed ahead are lost";
+	type_keys(s, "1 2\r", 64, 5s);
+	EXPECT_TRUE(wait_for_text(s, "结果是：2.000000 1.000000", sorted_at, 10s));
+	type_keys(s, "0\r", 64, 5s);
+	EXPECT_TRUE(wait_end(s, 10s));
+	std::size_t end = s.screen.find("\r\n", sorted_at);
+	ASSERT_NE(end, std::string::npos);
+	std::string sorted = s.screen.substr(sorted_at, end - sorted_at);
+	EXPECT_EQ(occurrences(sorted, ".000000 "), static_cast<std::size_t>(count));
+	EXPECT_NE(sorted.find(" 99999.000000 100000.000000 "), std::string::npos);
+	EXPECT_EQ(s.status, 0);
+	EXPECT_TRUE(modes_kept(s));
+	stop_session(s);
+}
+
+struct ending_case {
+	const char* name;
+	int signal_number;
+	bool echo_unread; // the screen not read while a long line is typed
+	bool nonblocking; // the terminal left non-blocking
+};
+
+void PrintTo(const ending_case& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+class EndingSignal : public testing::TestWithParam<ending_case> {};
+
+// A signal that ends the program ends it at once, with the settings and
+// bracketed paste given back, whether a line is half typed or the echo of
+// a long one waits on a terminal that nobody reads.
+TEST_P(EndingSignal, EndsAtOnceWithTheTerminalGivenBack)
+{
+	const ending_case& c = GetParam();
+	pty_session s = start_session(80, c.nonblocking);
+	ASSERT_TRUE(reaches_choice_14(s));
+	if (c.echo_unread) {
+		std::string keys;
+		for (int i = 0; i < 200000; i++)
+			keys += "7 ";
+		write_unread(s, keys, 1s);
+	} else {
+		ASSERT_TRUE(type_keys(s, "12 3", 64, 5s));
+		ASSERT_TRUE(wait_for_text(s, "12 3", 0, 5s));
+	}
+	std::this_thread::sleep_for(100ms);
+	kill(s.pid, c.signal_number);
+	ASSERT_TRUE(ends_unread(s, 2s)) << "still running 2 s after the signal, state " << process_state(s.pid);
+	EXPECT_EQ(s.status, 128 + c.signal_number);
+	EXPECT_TRUE(modes_kept(s));
+	if (!c.echo_unread) {
+		read_for(s, 100ms);
+		EXPECT_GT(s.screen.rfind("\x1b[?2004l"), s.screen.rfind(reading_a_line)) << "bracketed paste left on";
+	}
+	stop_session(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(
+	ending_case{"TermWithHalfTypedLine", SIGTERM, false, false},
+	ending_case{"HangUpWithHalfTypedLine", SIGHUP, false, false},
+	ending_case{"InterruptWithHalfTypedLine", SIGINT, false, false},
+	ending_case{"QuitWithHalfTypedLine", SIGQUIT, false, false},
+	ending_case{"TermWhileEchoUnread", SIGTERM, true, false},
+	ending_case{"HangUpWhileEchoUnread", SIGHUP, true, false},
+	ending_case{"TermWhileEchoUnreadNonBlocking", SIGTERM, true, true},
+	ending_case{"HangUpWhileEchoUnreadNonBlocking", SIGHUP, true, true},
+	ending_case{"InterruptWhileEchoUnreadNonBlocking", SIGINT, true, true},
+	ending_case{"QuitWhileEchoUnreadNonBlocking", SIGQUIT, true, true}
+), [](const testing::TestParamInfo<ending_case>& info) { return std::string(info.param.name); });
+
+// Ctrl+C stops a long computation (a power with an exponent of two
+// thousand million), after the prompt has been shown.
+TEST(Signals, CtrlCStopsALongComputation)
+{
+	pty_session s = start_session(80);
+	ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
+	ASSERT_TRUE(type_keys(s, "10\r", 64, 5s));
+	ASSERT_TRUE(wait_for_text(s, "请输入", 0, 20s) && wait_quiet(s, 100ms, 20s));
+	std::size_t reads = occurrences(s.screen, reading_a_line);
+	ASSERT_TRUE(type_keys(s, "1.0000001 2147483647\r", 64, 5s));
+	read_for(s, 300ms);
+	ASSERT_EQ(occurrences(s.screen, reading_a_line), reads) << "the computation ended already";
+	auto sent = clock_type::now();
+	ASSERT_TRUE(type_keys(s, "\x03", 1, 1s));
+	EXPECT_TRUE(wait_end(s, 2s)) << "still running 2 s after Ctrl+C";
+	EXPECT_LT(clock_type::now() - sent, 1s);
+	EXPECT_EQ(s.status, 128 + SIGINT);
+	stop_session(s);
+}
+
+struct storm_case {
+	const char* name;
+	std::vector<int> signals; // sent in turn, as fast as they go
+	int runs;
+	int late_signal;          // once, at a random instant around the exit
+};
+
+void PrintTo(const storm_case& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+// Sends the signals in turn, one every few microseconds, until told to stop.
+struct signal_storm {
+	std::atomic<bool> stop{false};
+	std::thread sender;
+	signal_storm(pid_t pid, std::vector<int> signals)
+		: sender([this, pid, signals] {
+			for (std::size_t i = 0; !stop; i++) {
+				kill(pid, signals[i % signals.size()]);
+				std::this_thread::sleep_for(20us);
+			}
+		})
+	{
+	}
+	~signal_storm()
+	{
+		stop = true;
+		sender.join();
+	}
+};
+
+// Reads until the program's side of the terminal has closed, without
+// reaping the program, so that a signal sent meanwhile cannot reach
+// another process.
+bool read_until_closed(pty_session& s, std::chrono::milliseconds limit)
+{
+	auto deadline = clock_type::now() + limit;
+	char chunk[65536];
+	while (clock_type::now() < deadline) {
+		pollfd fd = {s.master, POLLIN, 0};
+		if (poll(&fd, 1, 10) <= 0)
+			continue;
+		ssize_t n = read(s.master, chunk, sizeof chunk);
+		if (n > 0)
+			s.screen.append(chunk, static_cast<std::size_t>(n));
+		else if (n < 0 && errno != EAGAIN && errno != EINTR)
+			return true;
+	}
+	return false;
+}
+
+class ExitAmongSignals : public testing::TestWithParam<storm_case> {};
+
+// Choice 0 typed while signals arrive without pause: every run ends with
+// the terminal's settings exactly as they were.
+TEST_P(ExitAmongSignals, LeavesTheTerminalAsItWas)
+{
+	const storm_case& c = GetParam();
+	int broken = 0;
+	int bad_status = 0;
+	std::mt19937 random(7);
+	std::uniform_int_distribution<int> late_delay(0, 4000);
+	for (int run = 0; run < c.runs; run++) {
+		pty_session s = start_session(80);
+		ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
+		{
+			signal_storm storm(s.pid, c.signals);
+			std::this_thread::sleep_for(2ms);
+			write_unread(s, "0\r", 1s);
+			if (c.late_signal != 0) {
+				std::this_thread::sleep_for(std::chrono::microseconds(late_delay(random)));
+				kill(s.pid, c.late_signal);
+			}
+			EXPECT_TRUE(read_until_closed(s, 10s)) << "run " << run << ": no end";
+		}
+		ASSERT_TRUE(wait_end(s, 5s));
+		broken += !modes_kept(s);
+		bad_status += !(s.status == 0 || (c.late_signal != 0 && s.status == 128 + c.late_signal));
+		stop_session(s);
+	}
+	EXPECT_EQ(broken, 0) << "runs of " << c.runs << " that left the terminal's settings changed";
+	EXPECT_EQ(bad_status, 0) << "runs of " << c.runs << " with another status";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ExitAmongSignals, testing::Values(
+	storm_case{"Continue", {SIGCONT}, 40, 0},
+	storm_case{"Stop", {SIGTSTP}, 60, 0},
+	storm_case{"TermAmongContinues", {SIGCONT}, 100, SIGTERM},
+	storm_case{"Resize", {SIGWINCH, SIGCONT}, 30, 0}
+), [](const testing::TestParamInfo<storm_case>& info) { return std::string(info.param.name); });
+
+// Ctrl+\ typed once the terminal is given back at the exit: it has become
+// a signal again, but the exit's status stays 0.
+TEST(Signals, QuitKeyAfterTheExitChangesNothing)
+{
+	int changed = 0;
+	const int runs = 30;
+	for (int run = 0; run < runs; run++) {
+		pty_session s = start_session(80);
+		ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
+		ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
+		ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s));
+		ASSERT_TRUE(type_keys(s, "1 2\r", 64, 5s));
+		ASSERT_TRUE(wait_for_text(s, "您是否继续", 0, 20s));
+		// The answer, then Ctrl+\ as soon as the terminal has its own
+		// settings back.
+		write_unread(s, "0\r", 1s);
+		auto deadline = clock_type::now() + 5s;
+		while (!modes_kept(s) && clock_type::now() < deadline) {
+		}
+		write_unread(s, "\x1c", 1s);
+		ASSERT_TRUE(wait_end(s, 5s));
+		changed += s.status != 0;
+		stop_session(s);
+	}
+	EXPECT_EQ(changed, 0) << "runs of " << runs << " that did not end with status 0";
+}
+
+// Standard output and error closed at a terminal: the program's own
+// descriptors do not take their place, so the first write fails (status 2)
+// and nothing of the dialogue reaches the terminal as raw GBK.
+TEST(Descriptors, ClosedOutputStaysClosed)
+{
+	terminal_setup setup;
+	setup.environment = {"LANG=C.UTF-8"};
+	setup.streams_closed = true;
+	terminal_run r = run_on_terminal(setup, {"0\r"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.screen.find(encode_gbk("欢迎使用")), std::string::npos) << decode_gbk(r.screen);
+	EXPECT_EQ(r.screen.find("欢迎使用"), std::string::npos);
+	EXPECT_TRUE(r.modes_kept);
+}
+
+// A terminal whose ECHO is off at the start belongs to a front end that
+// shows and edits the line itself: no echo, no editing output, each line
+// read as it comes.
+TEST(Descriptors, TerminalWithoutEchoGetsNone)
+{
+	terminal_setup setup;
+	setup.environment = {"LANG=C.UTF-8"};
+	setup.echo_off = true;
+	terminal_run r = run_on_terminal(setup, {"14\n", "3 1 2\n", "0\n"});
+	EXPECT_NE(r.screen.find(sorted_label + "1.000000 2.000000 3.000000 "), std::string::npos) << r.screen;
+	EXPECT_EQ(r.screen.find("3 1 2"), std::string::npos) << r.screen;
+	EXPECT_EQ(r.screen.find("\x1b["), std::string::npos) << r.screen;
+	EXPECT_EQ(r.status, 0);
+	EXPECT_TRUE(r.modes_kept);
+}
+
+struct pty_pair {
+	int master = -1;
+	int slave = -1; // held open for the run, so that it never looks hung up
+	std::string path;
+	std::string screen;
+};
+
+pty_pair open_terminal()
+{
+	pty_pair t;
+	winsize size = {24, 80, 0, 0};
+	EXPECT_EQ(openpty(&t.master, &t.slave, nullptr, nullptr, &size), 0);
+	fcntl(t.master, F_SETFD, FD_CLOEXEC);
+	fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK);
+	char path[128] = {};
+	ptsname_r(t.master, path, sizeof path);
+	t.path = path;
+	fcntl(t.slave, F_SETFD, FD_CLOEXEC);
+	return t;
+}
+
+void read_terminal(pty_pair& t)
+{
+	char chunk[4096];
+	for (ssize_t n; (n = read(t.master, chunk, sizeof chunk)) > 0;)
+		t.screen.append(chunk, static_cast<std::size_t>(n));
+}
+
+struct echo_case {
+	const char* name;
+	bool controlling_terminal; // another terminal, or none at all
+};
+
+void PrintTo(const echo_case& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+class EchoTarget : public testing::TestWithParam<echo_case> {};
+
+// Standard input on one terminal, output and errors into a pipe, and the
+// controlling terminal another one or none: the echo and the paste
+// switches go to the terminal typed at, and nothing to the other.
+TEST_P(EchoTarget, IsTheTerminalTypedAt)
+{
+	pty_pair typed_at = open_terminal();
+	pty_pair controlling = open_terminal();
+	int output[2];
+	ASSERT_EQ(pipe(output), 0);
+	fcntl(output[0], F_SETFD, FD_CLOEXEC);
+	fcntl(output[0], F_SETFL, O_NONBLOCK);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	// A session leader's first terminal opened without O_NOCTTY becomes its
+	// controlling terminal.
+	if (GetParam().controlling_terminal)
+		posix_spawn_file_actions_addopen(&actions, 0, controlling.path.c_str(), O_RDWR, 0);
+	posix_spawn_file_actions_addopen(&actions, 0, typed_at.path.c_str(), O_RDWR | O_NOCTTY, 0);
+	posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+	posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+	posix_spawn_file_actions_addclose(&actions, output[1]);
+	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=xterm"};
+	launch_options options;
+	options.environment = &environment;
+	options.own_session = true;
+	options.default_signals = {SIGPIPE, SIGINT};
+	pid_t pid = -1;
+	ASSERT_EQ(launch(pid, program_command(), actions, options), 0);
+	posix_spawn_file_actions_destroy(&actions);
+	close(output[1]);
+	std::string piped;
+	auto pump = [&](std::chrono::milliseconds span) {
+		auto until = clock_type::now() + span;
+		while (clock_type::now() < until) {
+			std::this_thread::sleep_for(10ms);
+			read_terminal(typed_at);
+			read_terminal(controlling);
+			char chunk[4096];
+			for (ssize_t n; (n = read(output[0], chunk, sizeof chunk)) > 0;)
+				piped.append(chunk, static_cast<std::size_t>(n));
+		}
+	};
+	pump(300ms);
+	for (const char* keys : {"1\r", "20 22\r", "0\r"}) {
+		ASSERT_EQ(write(typed_at.master, keys, std::strlen(keys)), static_cast<ssize_t>(std::strlen(keys)));
+		pump(200ms);
+	}
+	int status = wait_for_exit(pid);
+	pump(50ms);
+	EXPECT_EQ(status, 0);
+	EXPECT_NE(output_text(piped).find("结果为：42.000000"), std::string::npos) << output_text(piped);
+	EXPECT_NE(typed_at.screen.find("20 22"), std::string::npos) << typed_at.screen;
+	EXPECT_NE(typed_at.screen.find(reading_a_line), std::string::npos) << typed_at.screen;
+	EXPECT_EQ(controlling.screen, "");
+	close(output[0]);
+	for (int fd : {typed_at.master, typed_at.slave, controlling.master, controlling.slave})
+		close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, EchoTarget, testing::Values(
+	echo_case{"AnotherControllingTerminal", true},
+	echo_case{"NoControllingTerminal", false}
+), [](const testing::TestParamInfo<echo_case>& info) { return std::string(info.param.name); });
+
+// Stopped by SIGSTOP, which no program can catch, then the terminal set
+// back to its usual settings as a shell does, then continued: the program
+// takes the terminal again, edits the line, and gives it back at the end.
+TEST(Signals, ContinuedAfterTheShellResetTheTerminal)
+{
+	pty_session s = start_session(80);
+	ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
+	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
+	ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s) && wait_quiet(s, 100ms, 5s));
+	kill(s.pid, SIGSTOP);
+	auto deadline = clock_type::now() + 5s;
+	while (process_state(s.pid) != 'T' && clock_type::now() < deadline)
+		std::this_thread::sleep_for(5ms);
+	ASSERT_EQ(process_state(s.pid), 'T');
+	tcsetattr(s.master, TCSANOW, &s.initial);
+	kill(s.pid, SIGCONT);
+	deadline = clock_type::now() + 5s;
+	termios now {};
+	while (clock_type::now() < deadline && tcgetattr(s.master, &now) == 0 && (now.c_lflag & ICANON) != 0)
+		read_for(s, 5ms);
+	EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u) << "the terminal was not taken again";
+	ASSERT_TRUE(type_keys(s, "12 3\x1b[D" "4\r", 64, 5s));
+	EXPECT_TRUE(wait_for_text(s, "结果为：55.000000", 0, 5s));
+	ASSERT_TRUE(type_keys(s, "0\r", 64, 5s));
+	ASSERT_TRUE(wait_end(s, 5s));
+	EXPECT_EQ(s.status, 0);
+	EXPECT_TRUE(modes_kept(s));
+	stop_session(s);
+}
+
+} // namespace
