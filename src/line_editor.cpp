@@ -47,12 +47,20 @@ character character_at(std::string_view text, std::size_t offset)
 
 long layout_width(const line_editor& e)
 {
-	return e.dumb ? LONG_MAX / 4 : std::max(e.columns, 2L);
+	return e.dumb ? LONG_MAX / 4 : std::max(e.columns, 1L);
+}
+
+// A full-width character on a terminal one column wide cannot fit: it is
+// shown as a '?' of one cell there (the line keeps the character).
+int cells_of(const line_editor& e, const character& c)
+{
+	return c.width > layout_width(e) ? 1 : c.width;
 }
 
 void mark_stale(line_editor& e, std::size_t offset)
 {
 	e.stale = std::min(e.stale, offset);
+	e.drawn_to = std::min(e.drawn_to, offset);
 	while (e.marks.size() > 1 && e.marks.back().offset > offset)
 		e.marks.pop_back();
 }
@@ -67,18 +75,22 @@ void flush_insertion(line_editor& e)
 	e.insertion.clear();
 }
 
-// The layout from a known point up to `offset`, noting new known points on
-// the way.
-layout_mark advance(line_editor& e, layout_mark m, std::size_t offset)
+// The layout from a known point up to `offset`, or up to the first
+// character shown on row `stop_row`, noting new known points on the way.
+layout_mark advance(line_editor& e, layout_mark m, std::size_t offset, long stop_row = LONG_MAX)
 {
 	long width = layout_width(e);
 	while (m.offset < offset) {
 		character c = character_at(e.line, m.offset);
-		if (m.column + c.width > width) {
+		int w = cells_of(e, c);
+		bool wraps = m.column + w > width;
+		if (m.row + (wraps ? 1 : 0) >= stop_row)
+			break;
+		if (wraps) {
 			m.row++;
 			m.column = 0;
 		}
-		m.column += c.width;
+		m.column += w;
 		m.offset += c.length;
 		if (m.offset >= e.marks.back().offset + mark_spacing)
 			e.marks.push_back(m);
@@ -101,7 +113,7 @@ layout_mark layout_before(line_editor& e, std::size_t offset)
 layout_mark cell_of(line_editor& e, std::size_t offset)
 {
 	layout_mark m = layout_before(e, offset);
-	int w = offset < e.line.size() ? character_at(e.line, offset).width : 1;
+	int w = offset < e.line.size() ? cells_of(e, character_at(e.line, offset)) : 1;
 	if (m.column + w > layout_width(e)) {
 		m.row++;
 		m.column = 0;
@@ -142,11 +154,23 @@ void move_to(line_editor& e, long row, long column)
 }
 
 // The line as it is shown: a Tab as a blank, so that every character's
-// cells are known.
-void append_shown(std::string& screen, std::string_view text)
+// cells are known, and a character too wide for the terminal as a '?'.
+void append_shown(line_editor& e, std::string_view text)
 {
+	std::string& screen = e.screen;
 	std::size_t start = screen.size();
-	screen.append(text);
+	if (layout_width(e) >= 2) {
+		screen.append(text);
+	} else {
+		for (std::size_t i = 0; i < text.size();) {
+			character c = character_at(text, i);
+			if (cells_of(e, c) < c.width)
+				screen += '?';
+			else
+				screen.append(text, i, c.length);
+			i += c.length;
+		}
+	}
 	std::replace(screen.begin() + static_cast<std::ptrdiff_t>(start), screen.end(), '\t', ' ');
 }
 
@@ -157,37 +181,76 @@ void refresh_dumb(line_editor& e)
 	long kept = layout_before(e, e.stale).column;
 	for (long i = kept; i < e.dumb_cells; i++)
 		e.screen += "\b \b";
-	append_shown(e.screen, std::string_view(e.line).substr(e.stale));
+	append_shown(e, std::string_view(e.line).substr(e.stale));
 	e.dumb_cells = layout_before(e, e.line.size()).column;
 	e.stale = std::string::npos;
 }
 
-void redraw_stale(line_editor& e)
+// Where the drawing of the line stops: at most a screen's height below the
+// row of the character at `offset`, since the rows further down would only
+// scroll by. The rest is drawn once the cursor goes near it, so that an
+// edit in a long line costs what the screen shows, not the rest of the line.
+std::size_t drawing_limit(line_editor& e, std::size_t offset)
 {
-	long width = layout_width(e);
-	layout_mark from = layout_before(e, e.stale);
-	long row = from.row, column = from.column;
-	if (column >= width) {
-		row++;
-		column = 0;
-	}
-	move_to(e, row, column);
-	e.screen += "\x1b[J";
-	if (e.stale < e.line.size()) {
-		append_shown(e.screen, std::string_view(e.line).substr(e.stale));
-		layout_mark end = advance(e, from, e.line.size());
+	if (e.rows >= LONG_MAX / 8)
+		return e.line.size();
+	layout_mark at = cell_of(e, offset);
+	return advance(e, at, e.line.size(), at.row + e.rows).offset;
+}
+
+// Draws the line from the known point `from`, where the terminal's cursor
+// stands, up to `limit`.
+void draw_from(line_editor& e, layout_mark from, std::size_t limit)
+{
+	if (from.offset < limit) {
+		append_shown(e, std::string_view(e.line).substr(from.offset, limit - from.offset));
+		layout_mark end = advance(e, from, limit);
 		e.screen_row = end.row;
 		e.screen_column = end.column;
 		// Past the last column the terminal waits to wrap; a blank makes it
 		// wrap, so that the cursor stands on a real cell of the next row.
-		if (end.column >= width) {
+		if (end.column >= layout_width(e)) {
 			e.screen += " \r";
 			e.screen_row++;
 			e.screen_column = 0;
 		}
 	}
-	e.stale = std::string::npos;
+	e.drawn_to = std::max(from.offset, limit);
 	e.cursor_moved = true;
+}
+
+// Moves to where the character at `offset` begins to be drawn.
+layout_mark go_to_drawing_point(line_editor& e, std::size_t offset)
+{
+	layout_mark from = layout_before(e, offset);
+	long row = from.row, column = from.column;
+	if (column >= layout_width(e)) {
+		row++;
+		column = 0;
+	}
+	move_to(e, row, column);
+	return from;
+}
+
+void redraw_stale(line_editor& e)
+{
+	// Nothing beyond what is drawn is on the screen to be cleared.
+	std::size_t stale = std::min(e.stale, e.drawn_to);
+	layout_mark from = go_to_drawing_point(e, stale);
+	e.screen += "\x1b[J";
+	e.stale = std::string::npos;
+	draw_from(e, from, drawing_limit(e, std::max(stale, e.cursor)));
+}
+
+// The line drawn at least a screen's height below the character at
+// `offset`, for the cursor to go there.
+void draw_ahead_of(line_editor& e, std::size_t offset)
+{
+	std::size_t limit = drawing_limit(e, offset);
+	if (e.drawn_to >= limit)
+		return;
+	layout_mark from = go_to_drawing_point(e, e.drawn_to);
+	draw_from(e, from, limit);
 }
 
 void set_line(line_editor& e, const std::string& text)
@@ -507,6 +570,7 @@ void start_line(line_editor& e)
 	e.cursor_moved = false;
 	e.dumb_cells = 0;
 	e.marks.assign(1, {0, 0, 0});
+	e.drawn_to = 0;
 }
 
 edit_event take_keys(line_editor& e, std::string_view keys, std::size_t& used)
@@ -530,6 +594,7 @@ void refresh_line(line_editor& e)
 	if (e.stale != std::string::npos)
 		redraw_stale(e);
 	if (e.cursor_moved) {
+		draw_ahead_of(e, e.cursor);
 		layout_mark m = cell_of(e, e.cursor);
 		move_to(e, m.row, m.column);
 		e.cursor_moved = false;
@@ -540,6 +605,7 @@ void leave_line(line_editor& e)
 {
 	refresh_line(e);
 	if (!e.dumb) {
+		draw_ahead_of(e, e.line.size());
 		layout_mark m = cell_of(e, e.line.size());
 		move_to(e, m.row, m.column);
 	}
@@ -563,10 +629,22 @@ void resize_line(line_editor& e, long columns)
 {
 	if (e.dumb || columns == e.columns)
 		return;
+	long rows_above = e.screen_row;
 	e.columns = columns;
 	e.marks.assign(1, {0, 0, 0});
+	// The terminal has rewrapped the line with the cursor on its character.
+	// Of the rows above the cursor it still shows no more than it showed
+	// before: one that keeps the cursor's row on the screen pushes the rest
+	// into its scrollback. The line is drawn again from the first row that
+	// can be reached.
 	layout_mark m = cell_of(e, e.cursor);
 	e.screen_row = m.row;
 	e.screen_column = m.column;
-	redraw_line(e, false);
+	long first = m.row - std::min(m.row, rows_above);
+	move_to(e, first, 0);
+	e.screen += "\x1b[J";
+	layout_mark from = advance(e, {0, 0, 0}, e.line.size(), first);
+	e.stale = std::string::npos;
+	draw_from(e, from, drawing_limit(e, e.cursor));
+	refresh_line(e);
 }

@@ -4,6 +4,7 @@
 // LC_CTYPE (the terminal's encoding), their cell widths from wcwidth.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -31,6 +32,9 @@ struct line_editor {
 	// (a dumb one gets the characters and backspaces alone).
 	long columns = 80;
 	bool dumb = false;
+	// Its height, where it is known: the line is drawn at most this many
+	// rows below the cursor.
+	long rows = LONG_MAX / 4;
 
 	// The line in the terminal's encoding, each invalid byte sequence and
 	// each character that has no cell width replaced by '?'; the cursor is
@@ -68,6 +72,8 @@ struct line_editor {
 	bool cursor_moved = false;
 	long dumb_cells = 0;
 	std::vector<layout_mark> marks;
+	// The line is on the screen up to this byte; the screen is blank after.
+	std::size_t drawn_to = 0;
 };
 
 // The most bytes of history kept; the oldest lines go first.

@@ -39,9 +39,15 @@ volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
 bool job_control = false;
 bool input_ended = false;
-// Keys read from the terminal and not yet taken by the editor.
+// Keys read from the terminal and not yet taken by the editor, and the
+// size of the last read.
 std::string unread;
 std::size_t unread_start = 0;
+std::size_t last_read = 0;
+// A read this large is no person typing but a paste, whose next piece is
+// waited for this long before the screen is drawn.
+constexpr std::size_t bulk_read = 1024;
+constexpr int bulk_pause_ms = 10;
 
 const char paste_mode_on[] = "\x1b[?2004h";
 const char paste_mode_off[] = "\x1b[?2004l";
@@ -270,12 +276,15 @@ void make_modes()
 	modes[editing] = raw;
 }
 
-long window_columns()
+// The window's width and height, 80 by 24 where the terminal does not
+// say; the editor's height, and its width returned.
+long learn_window_size()
 {
 	winsize size {};
-	if (ioctl(0, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-		return size.ws_col;
-	return 80;
+	if (ioctl(0, TIOCGWINSZ, &size) != 0)
+		size = {};
+	editor.rows = size.ws_row > 0 ? size.ws_row : 24;
+	return size.ws_col > 0 ? size.ws_col : 80;
 }
 
 void write_screen()
@@ -315,6 +324,7 @@ bool read_keys()
 	}
 	char chunk[65536];
 	ssize_t n = read(0, chunk, sizeof chunk);
+	last_read = n > 0 ? static_cast<std::size_t>(n) : 0;
 	if (n > 0) {
 		unread.append(chunk, static_cast<std::size_t>(n));
 		return true;
@@ -326,7 +336,7 @@ void after_signals()
 {
 	if (resized != 0) {
 		resized = 0;
-		resize_line(editor, window_columns());
+		resize_line(editor, learn_window_size());
 	}
 	if (continued != 0) {
 		continued = 0;
@@ -404,7 +414,7 @@ bool start_terminal_input(int echo)
 	echo_fd = echo;
 	const char* term = std::getenv("TERM");
 	editor.dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
-	editor.columns = window_columns();
+	editor.columns = learn_window_size();
 	make_modes();
 	std::atexit(at_exit);
 	catch_signals();
@@ -419,22 +429,25 @@ bool read_terminal_line(std::string& line)
 	start_line(editor);
 	resized = 0;
 	continued = 0;
-	editor.columns = window_columns();
+	editor.columns = learn_window_size();
 	apply_mode(editing);
 	set_paste_mode(true);
 	bool got_line = false;
 	for (;;) {
 		if (take_unread(line, got_line))
 			break;
-		// All that has arrived is taken before the screen is drawn, so a
-		// paste costs one drawing.
-		if (input_ready(0)) {
+		// All that has arrived is taken before the screen is drawn, and a
+		// read that came in bulk is likely followed by more; a bracketed
+		// paste is drawn once it has all come. So a paste anywhere in a
+		// line costs one drawing, not one for each piece of it.
+		if (input_ready(0) || (last_read >= bulk_read && input_ready(bulk_pause_ms))) {
 			if (!read_keys())
 				break;
 			continue;
 		}
 		after_signals();
-		show_changes();
+		if (!editor.pasting)
+			show_changes();
 		if (input_ready(-1) && !read_keys())
 			break;
 		after_signals();

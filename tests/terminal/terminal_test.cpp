@@ -9,10 +9,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "hostile_pty.h"
 #include "pseudo_terminal.h"
 #include "test.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 const std::string left = "\x1b[D";
 const std::string up = "\x1b[A";
@@ -232,5 +235,44 @@ TEST(Terminal, PipeGetsGbkAlone)
 	EXPECT_EQ(r.piped.find('\x1b'), std::string::npos);
 	EXPECT_EQ(r.status, 0);
 }
+
+// A paste at the start of a long line, arriving in pieces as a terminal
+// emulator passes it on, bracketed or not: the echo costs bytes in
+// proportion to the line, not to the line for every piece.
+class LongLine : public testing::TestWithParam<bool> {};
+
+TEST_P(LongLine, PasteBeforeItCostsItsLength)
+{
+	const std::size_t half = 512 * 1024;
+	std::string typed = "5" + std::string(half, ' ') + "6";
+	std::string pasted_text;
+	while (pasted_text.size() < half)
+		pasted_text += "3333333 ";
+	pasted_text += "2";
+	pty_session s = start_session(80);
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "14\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, typed + home, 4096, 20s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	std::size_t before = s.screen.size();
+	std::string keys = GetParam() ? pasted(pasted_text) : pasted_text;
+	for (std::size_t i = 0; i < keys.size(); i += 16384) {
+		ASSERT_TRUE(type_keys(s, keys.substr(i, 16384), 16384, 20s));
+		ASSERT_TRUE(wait_quiet(s, 5ms, 20s));
+	}
+	std::size_t echo = s.screen.size() - before;
+	ASSERT_TRUE(type_keys(s, "\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "0\r", 64, 5s));
+	ASSERT_TRUE(wait_end(s, 20s));
+	EXPECT_NE(s.screen.find("以升序排列输入的结果是：6.000000 25.000000 3333333.000000 "), std::string::npos);
+	EXPECT_LT(echo, 3 * (typed.size() + pasted_text.size())) << "bytes of echo for the paste";
+	EXPECT_EQ(s.status, 0);
+	stop_session(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, LongLine, testing::Bool(),
+	[](const testing::TestParamInfo<bool>& info) { return info.param ? "bracketed" : "unbracketed"; });
 
 } // namespace

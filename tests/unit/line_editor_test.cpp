@@ -3,6 +3,7 @@
 // the bytes the core writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <ostream>
 #include <string>
@@ -253,9 +254,14 @@ TEST_P(Screen, ShowsTheLine)
 		ASSERT_EQ(screen_difference(s, e.line, e.cursor), "") << "after " << testing::PrintToString(piece);
 	}
 	if (c.resized_to > 0) {
-		// A terminal that rewraps keeps the cursor on its character.
+		// A terminal that rewraps shows the line at its new width and keeps
+		// the cursor on its character.
 		screen_model r{c.resized_to, {}, 0, 0, false};
+		std::string shown = e.line;
+		std::replace(shown.begin(), shown.end(), '\t', ' ');
+		model_write(r, shown);
 		model_cell at = expected_cell(r, e.line, e.cursor);
+		r.pending_wrap = false;
 		r.row = at.row;
 		r.column = at.column;
 		resize_line(e, c.resized_to);
