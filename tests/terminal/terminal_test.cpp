@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "hostile_keys.h"
 #include "hostile_pty.h"
 #include "pseudo_terminal.h"
 #include "test.h"
@@ -274,5 +275,90 @@ TEST_P(LongLine, PasteBeforeItCostsItsLength)
 
 INSTANTIATE_TEST_SUITE_P(Terminal, LongLine, testing::Bool(),
 	[](const testing::TestParamInfo<bool>& info) { return info.param ? "bracketed" : "unbracketed"; });
+
+// A locale that is not installed, whose name says the terminal's encoding:
+// GB18030 gets the GBK bytes, and what is typed in it is read.
+TEST(Terminal, EncodingFromTheNameOfAMissingLocale)
+{
+	terminal_run r = run_on_terminal({{"LOCPATH=/nonexistent", "LANG=zh_CN.GB18030"}}, {"1\n", encode_gbk("１２　３") + "\n", "0\n"});
+	EXPECT_NE(r.screen.find(encode_gbk("欢迎使用Quenmira，本计算器有功能：")), std::string::npos) << r.screen;
+	EXPECT_NE(r.screen.find(encode_gbk("结果为：15.000000")), std::string::npos) << decode_gbk(r.screen);
+	EXPECT_EQ(r.status, 0);
+}
+
+// Standard error into a file at a terminal ("quenmira 2>log"): the echo
+// stays on the terminal and the file gets none of it.
+TEST(Terminal, EchoNotInRedirectedErrors)
+{
+	terminal_setup setup;
+	setup.environment = utf8;
+	setup.errors_to_pipe = true;
+	terminal_run r = run_on_terminal(setup, {"1\n", "20 22\n", "0\n"});
+	EXPECT_NE(r.screen.find("20 22"), std::string::npos);
+	EXPECT_NE(r.screen.find("结果为：42.000000"), std::string::npos);
+	EXPECT_EQ(r.piped, "");
+	EXPECT_EQ(r.status, 0);
+}
+
+// A terminal that gives no width (0 columns) is taken as 80 wide: the line
+// wraps there, and Home goes up a row.
+TEST(Terminal, NoWidthIsEighty)
+{
+	terminal_setup setup;
+	setup.environment = utf8;
+	setup.columns = 0;
+	terminal_run r = run_on_terminal(setup, {"14\n", std::string(85, '1') + home + "2 \n", "0\n"});
+	EXPECT_NE(r.screen.find("\x1b[1A"), std::string::npos) << r.screen;
+	EXPECT_NE(r.screen.find("以升序排列输入的结果是：2.000000 1111111111"), std::string::npos);
+	EXPECT_EQ(r.status, 0);
+}
+
+// A resize between two lines, or during a computation: the next line is
+// laid out at the new width.
+TEST(Terminal, ResizeBetweenLines)
+{
+	pty_session s = start_session(80);
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	set_width(s, 20);
+	read_for(s, 100ms);
+	std::size_t before = s.screen.size();
+	ASSERT_TRUE(type_keys(s, std::string(25, '1') + home + "2 ", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	EXPECT_NE(s.screen.find("\x1b[1A", before), std::string::npos) << shown_bytes(s.screen.substr(before), 2000);
+	ASSERT_TRUE(type_keys(s, "\r0\r", 64, 5s));
+	ASSERT_TRUE(wait_end(s, 20s));
+	EXPECT_EQ(s.status, 0);
+	stop_session(s);
+}
+
+// Ctrl+S typed ahead while a long list is written stops the output, as the
+// terminal's flow control does; Ctrl+Q lets it go on, and all of it comes.
+TEST(Terminal, CtrlSStopsTheOutputBetweenLines)
+{
+	pty_session s = start_session(80);
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "14\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, long_list(100000), 4096, 20s));
+	auto deadline = std::chrono::steady_clock::now() + 20s;
+	while (s.screen.find("以升序排列输入的结果是：") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+		read_for(s, 5ms);
+	ASSERT_TRUE(type_keys(s, "\x13", 1, 5s));
+	read_for(s, 300ms);
+	std::size_t stopped_at = s.screen.size();
+	read_for(s, 300ms);
+	EXPECT_EQ(s.screen.size(), stopped_at) << "the output went on after Ctrl+S";
+	EXPECT_EQ(s.screen.find(" 100000.000000 "), std::string::npos);
+	ASSERT_TRUE(type_keys(s, "\x11", 1, 5s));
+	ASSERT_TRUE(wait_quiet(s, 300ms, 20s));
+	EXPECT_NE(s.screen.find(" 99999.000000 100000.000000 \r\n"), std::string::npos);
+	ASSERT_TRUE(type_keys(s, "0\r", 64, 5s));
+	ASSERT_TRUE(wait_end(s, 20s));
+	EXPECT_EQ(s.status, 0);
+	EXPECT_TRUE(modes_kept(s));
+	stop_session(s);
+}
 
 } // namespace

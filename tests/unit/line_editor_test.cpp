@@ -306,6 +306,56 @@ INSTANTIATE_TEST_SUITE_P(Core, Screen, testing::Values(
 	screen_case{"Wider", 6, {"123456789012345" + wides(3), "\x01\x06\x06"}, 13}
 ), [](const testing::TestParamInfo<screen_case>& info) { return std::string(info.param.name); });
 
+// The keys taken and drawn, the bytes written to the screen model; their
+// number.
+std::size_t draw(line_editor& e, screen_model& s, const std::string& keys)
+{
+	std::size_t used = 0;
+	take_keys(e, keys, used);
+	refresh_line(e);
+	std::size_t written = e.screen.size();
+	model_write(s, e.screen);
+	e.screen.clear();
+	return written;
+}
+
+// On a terminal 5 rows high, typing at the start of a line of 30 rows
+// draws what the screen can show below the cursor, not the whole rest of
+// the line; End draws the rest.
+TEST_F(LineEditor, DrawsAScreenBelowTheCursor)
+{
+	line_editor e;
+	e.columns = 10;
+	e.rows = 5;
+	start_line(e);
+	screen_model s{10, {}, 0, 0, false};
+	draw(e, s, std::string(300, '1') + "\x01");
+	for (int i = 0; i < 40; i++)
+		EXPECT_LT(draw(e, s, "2"), 10u * 7 + 32) << "bytes for a key typed at row " << i / 10;
+	draw(e, s, "\x05");
+	EXPECT_EQ(screen_difference(s, e.line, e.cursor), "");
+	draw(e, s, "\x01\x1b[3~");
+	draw(e, s, "\r");
+	EXPECT_EQ(e.finished, std::string(39, '2') + std::string(300, '1'));
+}
+
+// One column: each character on a row of its own, a full-width one, which
+// cannot fit, shown as a '?'.
+TEST_F(LineEditor, OneColumn)
+{
+	line_editor e;
+	e.columns = 1;
+	start_line(e);
+	screen_model s{1, {}, 0, 0, false};
+	draw(e, s, "1" + wide + "2");
+	EXPECT_EQ(screen_difference(s, "1?2", 3), "");
+	draw(e, s, left + left);
+	EXPECT_EQ(screen_difference(s, "1?2", 1), "");
+	draw(e, s, "3");
+	EXPECT_EQ(screen_difference(s, "13?2", 2), "");
+	EXPECT_EQ(e.line, "13" + wide + "2");
+}
+
 TEST_F(LineEditor, DumbTerminalGetsNoEscapes)
 {
 	line_editor e;
