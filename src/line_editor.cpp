@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
+#include <langinfo.h>
 
 namespace {
 
@@ -43,6 +46,65 @@ character character_at(std::string_view text, std::size_t offset)
 	if (n == 0 || n > text.size() - offset)
 		return {1, 1};
 	return {n, wcwidth(wc) == 2 ? 2 : 1};
+}
+
+// The locale's character set is UTF-8: its characters are read as the
+// Unicode standard defines them (its Table 3-7), since the C library's
+// decoder takes code points past U+10FFFF and counts a broken sequence
+// otherwise than the standard's maximal subparts.
+bool utf8_locale()
+{
+	return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+enum class piece_kind { character, unfinished, ill_formed };
+
+// What the bytes at the start of a text are: a character and its length,
+// the start of one that the text cuts off, or a broken sequence of
+// `length` bytes that is one '?'.
+struct text_piece {
+	piece_kind kind;
+	std::size_t length;
+	wchar_t wc;
+};
+
+text_piece utf8_piece(std::string_view text)
+{
+	auto lead = static_cast<unsigned char>(text[0]);
+	if (lead < 0x80)
+		return {piece_kind::character, 1, static_cast<wchar_t>(lead)};
+	std::size_t length = lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
+	if (length == 0)
+		return {piece_kind::ill_formed, 1, 0};
+	// The second byte's range keeps out overlong forms, surrogates and code
+	// points past U+10FFFF.
+	unsigned low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+	unsigned high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+	std::uint32_t code = lead & (0x7fu >> length);
+	for (std::size_t i = 1; i < length; i++) {
+		if (i == text.size())
+			return {piece_kind::unfinished, i, 0};
+		auto b = static_cast<unsigned char>(text[i]);
+		if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xbf))
+			return {piece_kind::ill_formed, i, 0};
+		code = code << 6 | (b & 0x3fu);
+	}
+	return {piece_kind::character, length, static_cast<wchar_t>(code)};
+}
+
+// The same in any other locale, for a text that grew by one byte since it
+// was last found unfinished: when it is broken, the bytes before the last
+// are the broken piece.
+text_piece locale_piece(std::string_view text)
+{
+	std::mbstate_t state{};
+	wchar_t wc = 0;
+	std::size_t n = std::mbrtowc(&wc, text.data(), text.size(), &state);
+	if (n == static_cast<std::size_t>(-2))
+		return {text.size() < MB_LEN_MAX ? piece_kind::unfinished : piece_kind::ill_formed, text.size(), 0};
+	if (n == 0 || n > text.size())
+		return {piece_kind::ill_formed, std::max<std::size_t>(text.size() - 1, 1), 0};
+	return {piece_kind::character, n, wc};
 }
 
 long layout_width(const line_editor& e)
@@ -373,27 +435,19 @@ bool take_escape(line_editor& e, char c)
 	return false;
 }
 
-// A byte of a character beyond ASCII, or the one after its start; false
-// when the byte begins something new and must be taken again.
+// A byte of a character beyond ASCII, or one after its start; false when
+// the bytes before it are one broken piece, and it begins something new.
 bool take_character_byte(line_editor& e, char c)
 {
 	e.partial += c;
-	std::mbstate_t state{};
-	wchar_t wc = 0;
-	std::size_t n = std::mbrtowc(&wc, e.partial.data(), e.partial.size(), &state);
-	if (n == static_cast<std::size_t>(-2) && e.partial.size() < MB_LEN_MAX)
+	text_piece p = utf8_locale() ? utf8_piece(e.partial) : locale_piece(e.partial);
+	if (p.kind == piece_kind::unfinished)
 		return true;
-	if (n == static_cast<std::size_t>(-1) && e.partial.size() > 1) {
-		// What came before this byte is one broken character; the byte
-		// starts afresh.
-		e.partial.clear();
-		insert(e, "?");
-		return false;
-	}
-	int w = n <= e.partial.size() ? wcwidth(wc) : -1;
+	int w = p.kind == piece_kind::character ? wcwidth(p.wc) : -1;
 	insert(e, w == 1 || w == 2 ? std::string_view(e.partial) : std::string_view("?"));
+	bool whole = p.length == e.partial.size();
 	e.partial.clear();
-	return true;
+	return whole;
 }
 
 edit_event take_pasted(line_editor& e, char c, bool cr)
@@ -486,7 +540,9 @@ bool take_byte(line_editor& e, char c, edit_event& event)
 
 std::size_t character_length(std::string_view text, std::size_t offset)
 {
-	return character_at(text, offset).length;
+	if (is_ascii(text[offset]) || !utf8_locale())
+		return character_at(text, offset).length;
+	return utf8_piece(text.substr(offset)).length;
 }
 
 void start_line(line_editor& e)

@@ -88,6 +88,7 @@ void redraw_line(line_editor& e, bool on_new_row);
 // The terminal is now `columns` wide, and has rewrapped what it showed.
 void resize_line(line_editor& e, long columns);
 
-// The length of the character that starts at `offset` of a line, for
-// whoever converts the line.
+// The length of the character that starts at `offset` of a text, or of the
+// broken sequence there that reads as one '?' (in UTF-8, its maximal
+// subpart), for whoever converts the text.
 std::size_t character_length(std::string_view text, std::size_t offset);

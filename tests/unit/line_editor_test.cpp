@@ -106,6 +106,20 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 	keys_case{"TypedBlanksKept", "1 2  ", "1 2  ", 5}
 ), [](const testing::TestParamInfo<keys_case>& info) { return std::string(info.param.name); });
 
+// Each maximal subpart of an ill-formed UTF-8 sequence is one '?': the
+// examples of the Unicode standard's section 3.9.
+INSTANTIATE_TEST_SUITE_P(Unicode, Keys, testing::Values(
+	keys_case{"TheExample", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64", "a???b?c??d", 10},
+	keys_case{"NonShortestForms", "\xc0\xaf\xe0\x80\xbf\xf0\x81\x82\x41", "????????A", 9},
+	keys_case{"Surrogates", "\xed\xa0\x80\xed\xbf\xbf\xed\xaf\x41", "????????A", 9},
+	keys_case{"OtherIllFormed", "\xf4\x91\x92\x93\xff\x41\x80\xbf\x42", "?????A??B", 9},
+	keys_case{"Truncated", "\xe1\x80\xe2\xf0\x91\x92\xf1\xbf\x41", "????A", 5},
+	keys_case{"PastTheLastCodePoint", "\xf4\x90\x80\x80", "????", 4},
+	// The well-formed edges; U+D7FF has no cells, and is one '?'.
+	keys_case{"EdgesWellFormed", "\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbd",
+		"\xdf\xbf\xe0\xa0\x80?\xf0\x90\x80\x80\xf4\x8f\xbf\xbd", 14}
+), [](const testing::TestParamInfo<keys_case>& info) { return std::string(info.param.name); });
+
 struct event_case {
 	const char* name;
 	std::string keys;
