@@ -17,7 +17,18 @@ constexpr std::size_t mark_spacing = 4096;
 // longer one is read and dropped.
 constexpr std::size_t parameter_limit = 16;
 
-enum escape_state { no_escape, after_escape, control_sequence, single_shift };
+// Where an escape sequence begun stands: after ESC; in the parameters or
+// the intermediates of a control sequence (ESC [); after ESC O; in the
+// Linux console's ESC [ [; in a terminal string.
+enum escape_state {
+	no_escape,
+	after_escape,
+	control_parameters,
+	control_intermediates,
+	single_shift,
+	function_key,
+	terminal_string,
+};
 
 bool is_ascii(char c)
 {
@@ -337,34 +348,50 @@ enum class key {
 	left, right, home, end, up, down, remove, paste_start, paste_end, none
 };
 
+// The keys that a sequence names by a number, VT220's way: Home, End and
+// Delete; 1 and 4 are the Linux console's Home and End.
+key numbered_key(const std::string& number)
+{
+	if (number == "1" || number == "7")
+		return key::home;
+	if (number == "4" || number == "8")
+		return key::end;
+	if (number == "3")
+		return key::remove;
+	return key::none;
+}
+
+// The key a whole sequence names: its final byte and its parameters, of
+// which only the first counts; the others are modifiers (xterm's "1;5D"),
+// and a key with a modifier does what it does without one.
 key sequence_key(char final, const std::string& parameters)
 {
-	std::size_t digits = parameters.find_first_not_of("0123456789");
-	if (digits != std::string::npos && parameters[digits] != ';')
+	if (parameters.size() > parameter_limit || parameters.find_first_not_of("0123456789;") != std::string::npos)
 		return key::none;
-	std::string first = parameters.substr(0, digits);
-	if (final == '~') {
-		if (first == "1" || first == "7")
-			return key::home;
-		if (first == "4" || first == "8")
-			return key::end;
-		if (first == "3")
-			return key::remove;
+	std::string first = parameters.substr(0, parameters.find(';'));
+	switch (final) {
+	case '~':
 		if (first == "200")
 			return key::paste_start;
 		if (first == "201")
 			return key::paste_end;
-		return key::none;
-	}
-	switch (final) {
+		return numbered_key(first);
+	// rxvt's Shift, Ctrl and Ctrl+Shift forms of the numbered keys.
+	case '$':
+	case '^':
+	case '@': return numbered_key(first);
 	case 'A': return key::up;
 	case 'B': return key::down;
 	case 'C': return key::right;
 	case 'D': return key::left;
 	case 'H': return key::home;
 	case 'F': return key::end;
-	default: return key::none;
+	default: break;
 	}
+	// rxvt's Shift and Ctrl arrows, ESC [ a and ESC O a to d.
+	if (final >= 'a' && final <= 'd' && parameters.empty())
+		return sequence_key(static_cast<char>(final - 'a' + 'A'), parameters);
+	return key::none;
 }
 
 void act(line_editor& e, key k)
@@ -406,33 +433,150 @@ void insert(line_editor& e, std::string_view text)
 	e.insertion += text;
 }
 
+// The parts of an escape sequence, as ECMA-48 orders them.
+bool is_parameter_byte(char c)
+{
+	return c >= 0x30 && c <= 0x3f;
+}
+
+bool is_intermediate_byte(char c)
+{
+	return c >= 0x20 && c <= 0x2f;
+}
+
+bool is_final_byte(char c)
+{
+	return c >= 0x40 && c <= 0x7e;
+}
+
+bool is_control(char c)
+{
+	return (c >= 0 && c < 0x20) || c == 0x7f;
+}
+
+void begin_sequence(line_editor& e, int state)
+{
+	e.escape = state;
+	e.parameters.clear();
+}
+
+// One byte past the limit marks a sequence too long to name a key.
+void keep_parameter(line_editor& e, char c)
+{
+	if (e.parameters.size() <= parameter_limit)
+		e.parameters += c;
+}
+
+// The sequence is over; false tells that the byte was not part of it and
+// must be taken again.
+bool end_sequence(line_editor& e, bool taken)
+{
+	e.escape = no_escape;
+	e.parameters.clear();
+	return taken;
+}
+
+bool finish_sequence(line_editor& e, char final)
+{
+	key k = sequence_key(final, e.parameters);
+	end_sequence(e, true);
+	act(e, k);
+	return true;
+}
+
+bool take_after_escape(line_editor& e, char c)
+{
+	switch (c) {
+	case '[': begin_sequence(e, control_parameters); return true;
+	case 'O': begin_sequence(e, single_shift); return true;
+	// OSC, DCS, SOS, PM and APC: a terminal's reply, dropped whole.
+	case ']':
+	case 'P':
+	case 'X':
+	case '^':
+	case '_': begin_sequence(e, terminal_string); return true;
+	// The first Esc was one alone; the second begins anew.
+	case '\x1b': return true;
+	default: break;
+	}
+	// Alt and a printable key is not bound; Esc before any other key leaves
+	// that key as it is.
+	return end_sequence(e, c >= 0x20 && c < 0x7f);
+}
+
+bool take_control_sequence(line_editor& e, char c)
+{
+	bool in_parameters = e.escape == control_parameters;
+	if (in_parameters && is_parameter_byte(c)) {
+		keep_parameter(e, c);
+		return true;
+	}
+	// rxvt ends its Shift forms of the numbered keys with '$', which
+	// ECMA-48 counts as an intermediate byte; no sequence a terminal sends
+	// has a bare number before one.
+	if (in_parameters && c == '$' && !e.parameters.empty() &&
+			e.parameters.find_first_not_of("0123456789") == std::string::npos)
+		return finish_sequence(e, c);
+	if (is_intermediate_byte(c)) {
+		e.escape = control_intermediates;
+		return true;
+	}
+	if (in_parameters && c == '[' && e.parameters.empty()) {
+		// The Linux console's F1 to F5: ESC [ [ and a letter.
+		e.escape = function_key;
+		return true;
+	}
+	if (!is_final_byte(c))
+		return end_sequence(e, false);
+	if (!in_parameters)
+		return end_sequence(e, true);
+	return finish_sequence(e, c);
+}
+
+bool take_single_shift(line_editor& e, char c)
+{
+	// Some terminals put xterm's modifier between ESC O and the key.
+	if (is_parameter_byte(c)) {
+		keep_parameter(e, c);
+		return true;
+	}
+	if (!is_final_byte(c))
+		return end_sequence(e, false);
+	return finish_sequence(e, c);
+}
+
+// A terminal string ends at BEL or at ST (ESC \); any other ESC ends it
+// too, as ECMA-48 has it, and begins a sequence of its own. No reply a
+// terminal sends holds another control: one is a key that a person typed
+// after a stray Alt+], and cuts the string short.
+bool take_string_byte(line_editor& e, char c)
+{
+	if (c == '\a')
+		return end_sequence(e, true);
+	if (c == '\x1b') {
+		e.escape = after_escape;
+		return true;
+	}
+	if (is_control(c))
+		return end_sequence(e, false);
+	return true;
+}
+
 // Returns false when the byte ends the sequence without belonging to it,
 // and must be taken again as a key of its own.
 bool take_escape(line_editor& e, char c)
 {
-	if (e.escape == after_escape) {
-		if (c == '[' || c == 'O') {
-			e.escape = c == '[' ? control_sequence : single_shift;
-			e.parameters.clear();
-			return true;
-		}
-		if (c == '\x1b')
-			return true;
-		e.escape = no_escape;
-		// Alt and a key: not bound.
-		return c >= 0x20 && c < 0x7f;
+	if (e.escape == terminal_string)
+		return take_string_byte(e, c);
+	// A character beyond ASCII continues no sequence.
+	if (!is_ascii(c))
+		return end_sequence(e, false);
+	switch (e.escape) {
+	case after_escape: return take_after_escape(e, c);
+	case single_shift: return take_single_shift(e, c);
+	case function_key: return end_sequence(e, is_final_byte(c));
+	default: return take_control_sequence(e, c);
 	}
-	if (c >= 0x20 && c <= 0x3f) {
-		if (e.parameters.size() < parameter_limit)
-			e.parameters += c;
-		return true;
-	}
-	e.escape = no_escape;
-	if (c >= 0x40 && c <= 0x7e) {
-		act(e, sequence_key(c, e.parameters));
-		return true;
-	}
-	return false;
 }
 
 // A byte of a character beyond ASCII, or one after its start; false when
@@ -528,10 +672,12 @@ bool take_byte(line_editor& e, char c, edit_event& event)
 {
 	bool cr = e.after_cr;
 	e.after_cr = false;
-	if (!e.partial.empty() || !is_ascii(c))
+	if (!e.partial.empty())
 		return take_character_byte(e, c);
 	if (e.escape != no_escape)
 		return take_escape(e, c);
+	if (!is_ascii(c))
+		return take_character_byte(e, c);
 	event = e.pasting ? take_pasted(e, c, cr) : take_key(e, c, cr);
 	return true;
 }

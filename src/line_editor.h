@@ -41,7 +41,8 @@ struct line_editor {
 	// Bytes to write to the terminal; the caller empties it.
 	std::string screen;
 
-	// Key decoding: a character begun, an escape sequence begun.
+	// Key decoding: a character begun, an escape sequence begun and its
+	// parameters (a terminal string's body is not kept).
 	std::string partial;
 	int escape = 0;
 	std::string parameters;

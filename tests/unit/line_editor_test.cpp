@@ -106,6 +106,40 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 	keys_case{"TypedBlanksKept", "1 2  ", "1 2  ", 5}
 ), [](const testing::TestParamInfo<keys_case>& info) { return std::string(info.param.name); });
 
+// Escape sequences read as ECMA-48 orders their bytes, with the forms of
+// xterm, rxvt and the Linux console; terminal strings dropped whole.
+INSTANTIATE_TEST_SUITE_P(Sequences, Keys, testing::Values(
+	keys_case{"RxvtShiftHomeKeepsWhatFollows", "12\x1b[7$34", "3412", 2},
+	keys_case{"RxvtShiftEnd", "ab\x01\x1b[8$c", "abc", 3},
+	keys_case{"RxvtShiftDelete", "123\x01\x1b[3$" "4", "423", 1},
+	keys_case{"RxvtShiftHome1AndEnd4", "bc\x1b[1$a\x1b[4$d", "abcd", 4},
+	keys_case{"RxvtCtrlEnd", "ab\x01\x1b[8^c", "abc", 3},
+	keys_case{"RxvtCtrlShiftDelete", "12\x01\x1b[3@", "2", 0},
+	keys_case{"RxvtShiftArrows", "ab\x1b[d\x1b[dc\x1b[c\x1b[cd", "cabd", 4},
+	keys_case{"RxvtCtrlArrows", "ab\x1bOd\x1bOdc\x1bOc\x1bOcd", "cabd", 4},
+	keys_case{"XtermShiftHome", "bc\x1b[1;2Ha\x1b[1;2Fd", "abcd", 4},
+	keys_case{"XtermCtrlDelete", "123\x01\x1b[3;5~", "23", 0},
+	keys_case{"Ss3WithModifier", "bc\x1bO2Ha\x1bO5C\x1bO5Dx", "axbc", 2},
+	keys_case{"ParameterAfterIntermediateEndsIt", "1\x1b[ 5q", "15q", 3},
+	keys_case{"IntermediatesThenFinal", "1\x1b[1;2$y\x1b[ q2", "12", 2},
+	keys_case{"NonAsciiEndsSequence", "\x1b[\xe4\xb8\xad" "9", "\xe4\xb8\xad" "9", 4},
+	keys_case{"NonAsciiAfterEscape", "\x1b\xe4\xb8\xad" "7", "\xe4\xb8\xad" "7", 4},
+	keys_case{"NonAsciiEndsSs3", "\x1bO\xc3\xa9" "1", "\xc3\xa9" "1", 3},
+	keys_case{"LongSequenceDropped", "1\x1b[" + std::string(100, '1') + "D2", "12", 2},
+	keys_case{"LinuxConsoleFunctionKeys", "1\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E2", "12", 2},
+	keys_case{"OscEndedByBel", "1\x1b]11;rgb:0000/0000/0000\x07" "2", "12", 2},
+	keys_case{"OscEndedBySt", "1\x1b]11;rgb:0000/0000/0000\x1b\\2", "12", 2},
+	keys_case{"OscHoldingUtf8", "1\x1b]l\xe4\xb8\xad\xe6\x96\x87\x1b\\2", "12", 2},
+	keys_case{"DcsReply", "1\x1bP1$r0m\x1b\\2", "12", 2},
+	keys_case{"SosPmApc", "1\x1bXa\x1b\\\x1b^b\x07\x1b_c;d\x1b\\2", "12", 2},
+	keys_case{"LongOsc", "1\x1b]" + std::string(100000, '7') + "\x07" "2", "12", 2},
+	keys_case{"EscapeInStringBeginsSequence", "12\x1b]abc\x1b[D3", "132", 2},
+	keys_case{"ControlCutsStringShort", "12\x1b]ab\x01" "3", "312", 1},
+	keys_case{"EscapeBeforeCtrlA", "12\x1b\x01" "3", "312", 1},
+	keys_case{"EscapeBeforeBackspace", "12\x1b\x7f", "1", 1},
+	keys_case{"EscapeBeforeTab", "1\x1b\t2", "1\t2", 3}
+), [](const testing::TestParamInfo<keys_case>& info) { return std::string(info.param.name); });
+
 // Each maximal subpart of an ill-formed UTF-8 sequence is one '?': the
 // examples of the Unicode standard's section 3.9.
 INSTANTIATE_TEST_SUITE_P(Unicode, Keys, testing::Values(
