@@ -691,6 +691,26 @@ std::size_t character_length(std::string_view text, std::size_t offset)
 	return utf8_piece(text.substr(offset)).length;
 }
 
+int pending_keys_timeout_ms(const line_editor& e)
+{
+	if (!e.partial.empty() || e.escape != no_escape)
+		return escape_timeout_ms;
+	return e.pasting ? paste_timeout_ms : -1;
+}
+
+void time_out_pending_keys(line_editor& e)
+{
+	if (!e.partial.empty()) {
+		e.partial.clear();
+		insert(e, "?");
+	} else if (e.escape != no_escape) {
+		end_sequence(e, true);
+	} else {
+		act(e, key::paste_end);
+	}
+	flush_insertion(e);
+}
+
 void start_line(line_editor& e)
 {
 	e.line.clear();

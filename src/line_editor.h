@@ -74,6 +74,14 @@ struct line_editor {
 // The most bytes of history kept; the oldest lines go first.
 constexpr std::size_t history_limit = 4 << 20;
 
+// How long a begun escape sequence, terminal string or character waits
+// for its next byte: a terminal sends one whole, so a pause this long
+// means that Esc was pressed alone, or that the rest is lost.
+constexpr int escape_timeout_ms = 500;
+// How long a bracketed paste waits for its next byte before it is taken to
+// have ended, its end marker lost.
+constexpr int paste_timeout_ms = 1000;
+
 // Begins a new line with the terminal's cursor at the start of a row.
 void start_line(line_editor& e);
 // Takes keys until they run out or an event comes; `used` tells how many
@@ -88,6 +96,15 @@ void leave_line(line_editor& e);
 void redraw_line(line_editor& e, bool on_new_row);
 // The terminal is now `columns` wide, and has rewrapped what it showed.
 void resize_line(line_editor& e, long columns);
+
+// How long, in ms, the keys taken so far may wait for the rest of what they
+// began; -1 when nothing is pending.
+int pending_keys_timeout_ms(const line_editor& e);
+// That time passed without a further byte: ends what was pending. A lone
+// Esc, and a sequence or terminal string cut off, do nothing; a character
+// cut off is one '?'; a paste ends as at its end marker. In a paste, what
+// was begun in it ends first, and the paste waits on.
+void time_out_pending_keys(line_editor& e);
 
 // The length of the character that starts at `offset` of a text, or of the
 // broken sequence there that reads as one '?' (in UTF-8, its maximal

@@ -191,6 +191,86 @@ INSTANTIATE_TEST_SUITE_P(Core, Events, testing::Values(
 	event_case{"EnterInPasteIsBlank", "\x1b[200~1\r2", edit_event::none, "", 9}
 ), [](const testing::TestParamInfo<event_case>& info) { return std::string(info.param.name); });
 
+// Keys in pieces, each two apart by a pause in which what was pending
+// timed out.
+struct pause_case {
+	const char* name;
+	std::vector<std::string> pieces;
+	std::string line;
+	std::size_t cursor;
+};
+
+void PrintTo(const pause_case& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+class Pauses : public LineEditor, public testing::WithParamInterface<pause_case> {};
+
+TEST_P(Pauses, EndWhatWasPending)
+{
+	const pause_case& c = GetParam();
+	line_editor e;
+	start_line(e);
+	for (std::size_t i = 0; i < c.pieces.size(); i++) {
+		if (i > 0) {
+			ASSERT_GE(pending_keys_timeout_ms(e), 0) << "nothing pending before piece " << i;
+			time_out_pending_keys(e);
+		}
+		std::size_t used = 0;
+		EXPECT_EQ(take_keys(e, c.pieces[i], used), edit_event::none);
+		EXPECT_EQ(used, c.pieces[i].size());
+	}
+	EXPECT_EQ(e.line, c.line);
+	EXPECT_EQ(e.cursor, c.cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, Pauses, testing::Values(
+	pause_case{"LoneEscape", {"\x1b", "1"}, "1", 1},
+	pause_case{"EscapeAfterText", {"12\x1b", "3"}, "123", 3},
+	pause_case{"SequenceAfterLoneEscape", {"1\x1b", "\x1b[D5"}, "51", 1},
+	pause_case{"CutOffControlSequence", {"5\x1b[1;", "2"}, "52", 2},
+	pause_case{"CutOffSs3", {"5\x1bO", "A"}, "5A", 2},
+	pause_case{"CutOffString", {"5\x1b]11;rgb:00", "6"}, "56", 2},
+	pause_case{"CutOffStringEnd", {"5\x1b]0;x\x1b", "\\"}, "5\\", 2},
+	pause_case{"CutOffCharacter", {"5\xe4\xbd", "6"}, "5?6", 3},
+	// The blanks held back at its end go as at an end marker; Ctrl+A is a
+	// key again.
+	pause_case{"PasteEnds", {"\x1b[200~1\r2\r\t", "\x01" "3"}, "31 2", 1},
+	pause_case{"PasteCutInItsEndMarker", {"\x1b[200~1\x1b[20", "", "\x01" "2"}, "21", 1}
+), [](const testing::TestParamInfo<pause_case>& info) { return std::string(info.param.name); });
+
+struct pending_case {
+	const char* name;
+	std::string keys;
+	int timeout_ms;
+};
+
+void PrintTo(const pending_case& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+class Pending : public LineEditor, public testing::WithParamInterface<pending_case> {};
+
+TEST_P(Pending, WaitsAsLongAsWhatWasBegun)
+{
+	const pending_case& c = GetParam();
+	EXPECT_EQ(pending_keys_timeout_ms(editor_after(c.keys)), c.timeout_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, Pending, testing::Values(
+	pending_case{"Nothing", "", -1},
+	pending_case{"WholeKeys", "1\x1b[A\x1bx", -1},
+	pending_case{"Escape", "\x1b", escape_timeout_ms},
+	pending_case{"ControlSequence", "\x1b[1", escape_timeout_ms},
+	pending_case{"String", "\x1b]x", escape_timeout_ms},
+	pending_case{"Character", "\xe4", escape_timeout_ms},
+	pending_case{"Paste", "\x1b[200~1", paste_timeout_ms},
+	pending_case{"EscapeInPaste", "\x1b[200~\x1b", escape_timeout_ms},
+	pending_case{"PasteEnded", "\x1b[200~1\x1b[201~", -1}
+), [](const testing::TestParamInfo<pending_case>& info) { return std::string(info.param.name); });
+
 // Goes on with the keys of the same line editor; false when anything but a
 // line ended their taking.
 bool lines_of_rest(line_editor& e, std::string_view rest, std::vector<std::string>& lines)
