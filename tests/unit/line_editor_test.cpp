@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "line_editor.h"
@@ -103,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 	keys_case{"PasteControlIsText", "\x1b[200~1\x01" "2\x1b[201~", "1?2", 3},
 	keys_case{"PasteIgnoresKeys", "\x1b[200~1\x1b[D\x7f" "2\x1b[201~", "1?2", 3},
 	keys_case{"PasteInTheMiddle", "15" + left + "\x1b[200~2 3 4\n\x1b[201~", "12 3 45", 6},
-	keys_case{"TypedBlanksKept", "1 2  ", "1 2  ", 5}
+	keys_case{"TypedBlanksKept", "1 2  ", "1 2  ", 5},
+	keys_case{"CtrlWOverTab", "7\t8\x17", "7\t", 2},
+	keys_case{"CtrlWTabsBeforeWord", "12\t\t34\t\x17", "12\t\t", 4},
+	keys_case{"SecondPasteInTheLine", "\x1b[200~1\r\x1b[201~+\x1b[200~2\n\x1b[201~", "1+2", 3},
+	keys_case{"CtrlDAtStartDeletes", "12\x01\x04", "2", 0}
 ), [](const testing::TestParamInfo<keys_case>& info) { return std::string(info.param.name); });
 
 // Escape sequences read as ECMA-48 orders their bytes, with the forms of
@@ -188,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(Core, Events, testing::Values(
 	event_case{"CtrlC", "12\x03" "3", edit_event::interrupt, "", 3},
 	event_case{"CtrlCInPaste", "\x1b[200~12\x03", edit_event::interrupt, "", 9},
 	event_case{"CtrlZ", "1\x1a" "2", edit_event::suspend, "", 2},
-	event_case{"EnterInPasteIsBlank", "\x1b[200~1\r2", edit_event::none, "", 9}
+	event_case{"EnterInPasteIsBlank", "\x1b[200~1\r2", edit_event::none, "", 9},
+	event_case{"EscapeBeforeEnter", "5\x1b\r", edit_event::line, "5", 3},
+	event_case{"CtrlDAtStartThenEnter", "12\x01\x04\r", edit_event::line, "2", 5}
 ), [](const testing::TestParamInfo<event_case>& info) { return std::string(info.param.name); });
 
 // Keys in pieces, each two apart by a pause in which what was pending
@@ -330,6 +341,20 @@ TEST_F(LineEditor, HistoryUpAndDown)
 	EXPECT_EQ(e.history, (std::deque<std::string>{"20 22", "1", "20 22", "9", "20 22"}));
 }
 
+// A line recalled has the cursor at its end, where typing goes on.
+TEST_F(LineEditor, UpLeavesTheCursorAtTheEnd)
+{
+	line_editor e;
+	lines_of(e, "12 3\r45\r");
+	std::size_t used = 0;
+	for (std::string_view keys : {"9\x1b[A", "\x1b[A", "\x1b[B", "\x1b[B"}) {
+		take_keys(e, keys, used);
+		EXPECT_EQ(e.cursor, e.line.size()) << e.line;
+	}
+	take_keys(e, "\x1b[A6", used);
+	EXPECT_EQ(e.line, "456");
+}
+
 TEST_F(LineEditor, HistoryKeepsTheNewestFewMegabytes)
 {
 	line_editor e;
@@ -361,18 +386,16 @@ void PrintTo(const screen_case& c, std::ostream* os)
 
 class Screen : public LineEditor, public testing::WithParamInterface<screen_case> {};
 
-TEST_P(Screen, ShowsTheLine)
+// Takes each piece and brings the screen up to date; the screen model must
+// then show the line and its cursor. A line ended starts a new screen.
+void expect_screen_follows(line_editor& e, const std::vector<std::string>& pieces)
 {
-	const screen_case& c = GetParam();
-	line_editor e;
-	e.columns = c.columns;
-	start_line(e);
-	screen_model s{c.columns, {}, 0, 0, false};
-	for (const std::string& piece : c.pieces) {
+	screen_model s{e.columns, {}, 0, 0, false};
+	for (const std::string& piece : pieces) {
 		std::size_t used = 0;
 		if (take_keys(e, piece, used) == edit_event::line) {
 			start_line(e);
-			s = screen_model{c.columns, {}, 0, 0, false};
+			s = screen_model{e.columns, {}, 0, 0, false};
 			e.screen.clear();
 		}
 		refresh_line(e);
@@ -380,6 +403,17 @@ TEST_P(Screen, ShowsTheLine)
 		e.screen.clear();
 		ASSERT_EQ(screen_difference(s, e.line, e.cursor), "") << "after " << testing::PrintToString(piece);
 	}
+}
+
+TEST_P(Screen, ShowsTheLine)
+{
+	const screen_case& c = GetParam();
+	line_editor e;
+	e.columns = c.columns;
+	start_line(e);
+	expect_screen_follows(e, c.pieces);
+	if (HasFatalFailure())
+		return;
 	if (c.resized_to > 0) {
 		// A terminal that rewraps keeps the cursor on its character.
 		screen_model r{c.resized_to, {}, 0, 0, false};
@@ -394,12 +428,24 @@ TEST_P(Screen, ShowsTheLine)
 
 const std::string wide = "\xef\xbc\x91"; // full-width 1
 
-std::string wides(int n)
+std::string repeated(const std::string& text, int n)
 {
 	std::string s;
 	for (int i = 0; i < n; i++)
-		s += wide;
+		s += text;
 	return s;
+}
+
+// Characters of one cell and of two, and Tabs: 11 bytes and 7 characters
+// a unit.
+std::string mixed_line(int units)
+{
+	return repeated("12" + wide + "\t\xe4\xbd\xa0" "ab", units);
+}
+
+std::string wides(int n)
+{
+	return repeated(wide, n);
 }
 
 // Left steps back over every character of a line long enough to hold
@@ -425,8 +471,112 @@ INSTANTIATE_TEST_SUITE_P(Core, Screen, testing::Values(
 	screen_case{"KillBothWays", 7, {"1234567890123", left + left + left + "\x0b", "\x02\x02\x15"}, 0},
 	screen_case{"PasteOverManyRows", 7, {"\x1b[200~" + std::string(40, '7') + "\r" + wides(9) + "\x1b[201~", "\x01"}, 0},
 	screen_case{"Narrower", 20, {"123456789012345" + wides(3), left + left}, 7},
-	screen_case{"Wider", 6, {"123456789012345" + wides(3), "\x01\x06\x06"}, 13}
+	screen_case{"Wider", 6, {"123456789012345" + wides(3), "\x01\x06\x06"}, 13},
+	screen_case{"TabIsOneBlankCell", 4, {"1\t2\t3\t4\t5", left + left + left, "\t", "\x7f\x7f", "\x01\t"}, 0},
+	// Edits in the middle of a line that holds several of the layout's
+	// marks, the cursor just past one after an edit before it.
+	screen_case{"LongMixedLine", 37, {mixed_line(1000), "\x01" + repeated(right, 3000), "xy" + wide,
+		repeated(right, 2220) + "\t", "\x7f\x1b[3~\x1b[3~", repeated(left, 700) + "\x17", "\x0b",
+		"\x01" + repeated(right, 4000), "\x15"}, 0}
 ), [](const testing::TestParamInfo<screen_case>& info) { return std::string(info.param.name); });
+
+// The line and the screen under a locale of another encoding, made for the
+// test by localedef where it can be.
+struct locale_case {
+	const char* name;
+	const char* locale; // a source of localedef and a charmap, "zh_CN.GBK"
+	long columns;
+	std::vector<std::string> pieces;
+	std::string line;
+	std::size_t cursor;
+};
+
+void PrintTo(const locale_case& c, std::ostream* os)
+{
+	*os << c.name;
+}
+
+class OtherLocale : public testing::TestWithParam<locale_case> {
+protected:
+	static void SetUpTestSuite()
+	{
+		char name[] = "/tmp/quenmira-locales-XXXXXX";
+		if (mkdtemp(name) != nullptr)
+			folder = name;
+	}
+	static void TearDownTestSuite()
+	{
+		std::error_code ignored;
+		if (!folder.empty())
+			std::filesystem::remove_all(folder, ignored);
+		folder.clear();
+		made.clear();
+	}
+	void SetUp() override
+	{
+		std::string name = GetParam().locale;
+		if (!made_locale(name))
+			GTEST_SKIP() << "localedef cannot make " << name << " here";
+		setenv("LOCPATH", folder.c_str(), 1);
+		if (std::setlocale(LC_CTYPE, name.c_str()) == nullptr)
+			GTEST_SKIP() << "no locale " << name;
+	}
+	void TearDown() override
+	{
+		std::setlocale(LC_CTYPE, "C");
+		unsetenv("LOCPATH");
+	}
+
+private:
+	static bool made_locale(const std::string& name)
+	{
+		if (folder.empty())
+			return false;
+		auto known = made.find(name);
+		if (known != made.end())
+			return known->second;
+		std::size_t dot = name.find('.');
+		std::string command = "localedef -i " + name.substr(0, dot) + " -f " + name.substr(dot + 1) + " " +
+			folder + "/" + name + " 2>/dev/null";
+		return made[name] = std::system(command.c_str()) == 0;
+	}
+	static inline std::string folder;
+	static inline std::map<std::string, bool> made;
+};
+
+TEST_P(OtherLocale, LineAndScreen)
+{
+	const locale_case& c = GetParam();
+	line_editor e;
+	e.columns = c.columns;
+	start_line(e);
+	expect_screen_follows(e, c.pieces);
+	EXPECT_EQ(e.line, c.line);
+	EXPECT_EQ(e.cursor, c.cursor);
+}
+
+// The bytes 0xA0 to 0xFF, each a character of Latin-1.
+std::string latin1_letters()
+{
+	std::string s;
+	for (int c = 0xa0; c <= 0xff; c++)
+		s += static_cast<char>(c);
+	return s;
+}
+
+const std::string gbk_ascii_trails = "\x81\x40\xb0\x5c"; // two GBK characters ending in '@' and '\\'
+const std::string gb18030_four = "\x81\x39\xef\x30"; // U+3401, of two cells
+
+INSTANTIATE_TEST_SUITE_P(Core, OtherLocale, testing::Values(
+	locale_case{"GbkLeftOverAsciiTrail", "zh_CN.GBK", 10,
+		{"1" + gbk_ascii_trails, left, "2", left + left, "3", "\x05\x7f"}, "13\x81\x40" "2", 5},
+	locale_case{"GbkLeadBeforeEscape", "zh_CN.GBK", 10, {"1\x81\x1b[D2"}, "12?", 2},
+	locale_case{"Gb18030FourBytes", "zh_CN.GB18030", 9,
+		{"1" + gb18030_four + "2", left + left, "3", "\x06\x7f", "\x7f"}, "12", 1},
+	locale_case{"Latin1OneCellEach", "en_US.ISO-8859-1", 10,
+		{latin1_letters(), "\x01\x06\x06x", "\x7f", left + "\x1b[3~"}, "\xa0" + latin1_letters().substr(2), 1},
+	locale_case{"Latin1ControlsAreQuestionMarks", "en_US.ISO-8859-1", 10, {"\x80\x9f" "a\xe9"}, "??a\xe9", 4}
+), [](const testing::TestParamInfo<locale_case>& info) { return std::string(info.param.name); });
 
 TEST_F(LineEditor, DumbTerminalGetsNoEscapes)
 {
