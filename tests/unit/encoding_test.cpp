@@ -8,6 +8,7 @@
 #include <string>
 
 #include "encoding.h"
+#include "named_cases.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ struct conversion_case {
 	std::string utf8;
 	std::string gbk;
 };
-
-void PrintTo(const conversion_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
 
 class FromUtf8 : public testing::TestWithParam<conversion_case> {
 protected:
@@ -57,6 +53,6 @@ INSTANTIATE_TEST_SUITE_P(Core, FromUtf8, testing::Values(
 	conversion_case{"CutOffBeforeAscii", "\xe4\xbd" "5", "?5"},
 	conversion_case{"CutOffAtTheEnd", "5\xe4\xbd", "5?"},
 	conversion_case{"TheStandardsExample", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64", "a???b?c??d"}
-), [](const testing::TestParamInfo<conversion_case>& info) { return std::string(info.param.name); });
+), name_of<conversion_case>);
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "line_editor.h"
+#include "named_cases.h"
 #include "unit/screen_model.h"
 
 namespace {
@@ -34,11 +35,6 @@ struct keys_case {
 	std::string line;
 	std::size_t cursor;
 };
-
-void PrintTo(const keys_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
 
 line_editor editor_after(const std::string& keys, long columns = 80)
 {
@@ -113,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 	keys_case{"CtrlWTabsBeforeWord", "12\t\t34\t\x17", "12\t\t", 4},
 	keys_case{"SecondPasteInTheLine", "\x1b[200~1\r\x1b[201~+\x1b[200~2\n\x1b[201~", "1+2", 3},
 	keys_case{"CtrlDAtStartDeletes", "12\x01\x04", "2", 0}
-), [](const testing::TestParamInfo<keys_case>& info) { return std::string(info.param.name); });
+), name_of<keys_case>);
 
 // Escape sequences read as ECMA-48 orders their bytes, with the forms of
 // xterm, rxvt and the Linux console; terminal strings dropped whole.
@@ -147,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Keys, testing::Values(
 	keys_case{"EscapeBeforeCtrlA", "12\x1b\x01" "3", "312", 1},
 	keys_case{"EscapeBeforeBackspace", "12\x1b\x7f", "1", 1},
 	keys_case{"EscapeBeforeTab", "1\x1b\t2", "1\t2", 3}
-), [](const testing::TestParamInfo<keys_case>& info) { return std::string(info.param.name); });
+), name_of<keys_case>);
 
 // Each maximal subpart of an ill-formed UTF-8 sequence is one '?': the
 // examples of the Unicode standard's section 3.9.
@@ -161,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Unicode, Keys, testing::Values(
 	// The well-formed edges; U+D7FF has no cells, and is one '?'.
 	keys_case{"EdgesWellFormed", "\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbd",
 		"\xdf\xbf\xe0\xa0\x80?\xf0\x90\x80\x80\xf4\x8f\xbf\xbd", 14}
-), [](const testing::TestParamInfo<keys_case>& info) { return std::string(info.param.name); });
+), name_of<keys_case>);
 
 struct event_case {
 	const char* name;
@@ -170,11 +166,6 @@ struct event_case {
 	std::string finished;
 	std::size_t used;
 };
-
-void PrintTo(const event_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
 
 class Events : public LineEditor, public testing::WithParamInterface<event_case> {};
 
@@ -200,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Events, testing::Values(
 	event_case{"EnterInPasteIsBlank", "\x1b[200~1\r2", edit_event::none, "", 9},
 	event_case{"EscapeBeforeEnter", "5\x1b\r", edit_event::line, "5", 3},
 	event_case{"CtrlDAtStartThenEnter", "12\x01\x04\r", edit_event::line, "2", 5}
-), [](const testing::TestParamInfo<event_case>& info) { return std::string(info.param.name); });
+), name_of<event_case>);
 
 // Keys in pieces, each two apart by a pause in which what was pending
 // timed out.
@@ -210,11 +201,6 @@ struct pause_case {
 	std::string line;
 	std::size_t cursor;
 };
-
-void PrintTo(const pause_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
 
 class Pauses : public LineEditor, public testing::WithParamInterface<pause_case> {};
 
@@ -249,18 +235,13 @@ INSTANTIATE_TEST_SUITE_P(Core, Pauses, testing::Values(
 	// key again.
 	pause_case{"PasteEnds", {"\x1b[200~1\r2\r\t", "\x01" "3"}, "31 2", 1},
 	pause_case{"PasteCutInItsEndMarker", {"\x1b[200~1\x1b[20", "", "\x01" "2"}, "21", 1}
-), [](const testing::TestParamInfo<pause_case>& info) { return std::string(info.param.name); });
+), name_of<pause_case>);
 
 struct pending_case {
 	const char* name;
 	std::string keys;
 	int timeout_ms;
 };
-
-void PrintTo(const pending_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
 
 class Pending : public LineEditor, public testing::WithParamInterface<pending_case> {};
 
@@ -280,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Pending, testing::Values(
 	pending_case{"Paste", "\x1b[200~1", paste_timeout_ms},
 	pending_case{"EscapeInPaste", "\x1b[200~\x1b", escape_timeout_ms},
 	pending_case{"PasteEnded", "\x1b[200~1\x1b[201~", -1}
-), [](const testing::TestParamInfo<pending_case>& info) { return std::string(info.param.name); });
+), name_of<pending_case>);
 
 // Goes on with the keys of the same line editor; false when anything but a
 // line ended their taking.
@@ -379,11 +360,6 @@ struct screen_case {
 	long resized_to;
 };
 
-void PrintTo(const screen_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
-
 class Screen : public LineEditor, public testing::WithParamInterface<screen_case> {};
 
 // Takes each piece and brings the screen up to date; the screen model must
@@ -478,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Screen, testing::Values(
 	screen_case{"LongMixedLine", 37, {mixed_line(1000), "\x01" + repeated(right, 3000), "xy" + wide,
 		repeated(right, 2220) + "\t", "\x7f\x1b[3~\x1b[3~", repeated(left, 700) + "\x17", "\x0b",
 		"\x01" + repeated(right, 4000), "\x15"}, 0}
-), [](const testing::TestParamInfo<screen_case>& info) { return std::string(info.param.name); });
+), name_of<screen_case>);
 
 // The line and the screen under a locale of another encoding, made for the
 // test by localedef where it can be.
@@ -490,11 +466,6 @@ struct locale_case {
 	std::string line;
 	std::size_t cursor;
 };
-
-void PrintTo(const locale_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
 
 class OtherLocale : public testing::TestWithParam<locale_case> {
 protected:
@@ -576,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(Core, OtherLocale, testing::Values(
 	locale_case{"Latin1OneCellEach", "en_US.ISO-8859-1", 10,
 		{latin1_letters(), "\x01\x06\x06x", "\x7f", left + "\x1b[3~"}, "\xa0" + latin1_letters().substr(2), 1},
 	locale_case{"Latin1ControlsAreQuestionMarks", "en_US.ISO-8859-1", 10, {"\x80\x9f" "a\xe9"}, "??a\xe9", 4}
-), [](const testing::TestParamInfo<locale_case>& info) { return std::string(info.param.name); });
+), name_of<locale_case>);
 
 TEST_F(LineEditor, DumbTerminalGetsNoEscapes)
 {
