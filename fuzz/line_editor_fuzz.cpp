@@ -1,8 +1,8 @@
 // The line editor's core under libFuzzer: any keys, in pieces of any size,
-// at any width, a dumb terminal too, with resizes between the pieces.
-// After each piece the cursor must stand at the start of a character of
-// the line, and a screen model fed all the core wrote must show the line
-// and the cursor exactly.
+// at any width, a dumb terminal too, with resizes and pauses between the
+// pieces. After each piece the cursor must stand at the start of a
+// character of the line, and a screen model fed all the core wrote must
+// show the line and the cursor exactly.
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +37,24 @@ void check(const line_editor& e, const screen_model& s)
 	std::string difference = screen_difference(s, e.line, e.cursor);
 	if (!difference.empty())
 		fail("screen", difference);
+}
+
+// The byte 0xff stands for a pause in which what the keys left pending
+// times out; a pause ends one thing begun, and a paste only once nothing
+// begun in it is left.
+constexpr char pause_byte = '\xff';
+
+void pause(line_editor& e)
+{
+	int before = pending_keys_timeout_ms(e);
+	if (before < 0)
+		return;
+	if (before != escape_timeout_ms && before != paste_timeout_ms)
+		fail("pending time", std::to_string(before));
+	time_out_pending_keys(e);
+	int after = pending_keys_timeout_ms(e);
+	if (after == before || (after >= 0 && before == paste_timeout_ms))
+		fail("still pending after a pause", std::to_string(after));
 }
 
 screen_model new_screen(const line_editor& e)
@@ -75,9 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 			s.column = at.column;
 			resize_line(e, columns);
 		}
-		std::size_t used = 0;
-		edit_event event = take_keys(e, part, used);
-		keys.remove_prefix(used);
+		edit_event event = edit_event::none;
+		if (part[0] == pause_byte) {
+			pause(e);
+			keys.remove_prefix(1);
+		} else {
+			std::size_t used = 0;
+			event = take_keys(e, part.substr(0, part.find(pause_byte)), used);
+			keys.remove_prefix(used);
+		}
 		if (event == edit_event::suspend) {
 			leave_line(e);
 			e.screen.clear();

@@ -84,6 +84,8 @@ std::string use_terminal_locale()
 		if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
 			std::setlocale(LC_CTYPE, "C.utf8");
 		std::string named = locale == nullptr ? codeset_in_name() : "";
+		if (is_gbk_family(named))
+			read_gb18030_by_name();
 		return named.empty() ? "UTF-8" : named;
 	}
 	return nl_langinfo(CODESET);

@@ -16,9 +16,10 @@ bool open_converter(text_converter& c, const char* to, const char* from)
 namespace {
 
 // How many bytes to pass over where iconv stops at a character it cannot
-// take: the whole character, so that it becomes a single '?'. Text from the
-// terminal comes from the line editor, whole characters of the locale's
-// encoding; text to it is GBK.
+// take: the whole character, or the broken piece that the line editor
+// reads as one '?' (in UTF-8, a maximal subpart), so that it becomes a
+// single '?'. Text from the terminal comes from the line editor, whole
+// characters of the locale's encoding; text to it is GBK.
 std::size_t unconvertible_length(const text_converter& c, std::string_view rest)
 {
 	std::size_t n = 1;

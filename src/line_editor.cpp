@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
+#include <langinfo.h>
+
+#include "gbk.h"
 
 namespace {
 
@@ -14,7 +19,18 @@ constexpr std::size_t mark_spacing = 4096;
 // longer one is read and dropped.
 constexpr std::size_t parameter_limit = 16;
 
-enum escape_state { no_escape, after_escape, control_sequence, single_shift };
+// Where an escape sequence begun stands: after ESC; in the parameters or
+// the intermediates of a control sequence (ESC [); after ESC O; in the
+// Linux console's ESC [ [; in a terminal string.
+enum escape_state {
+	no_escape,
+	after_escape,
+	control_parameters,
+	control_intermediates,
+	single_shift,
+	function_key,
+	terminal_string,
+};
 
 bool is_ascii(char c)
 {
@@ -31,18 +47,120 @@ struct character {
 	int width;
 };
 
+// Set where the terminal's encoding is known by the locale's name alone,
+// the locale not being installed: GBK and GB18030 (a superset of GBK and
+// GB2312) are then read by their byte ranges.
+bool gb18030_by_name = false;
+
+// A GB18030 character: GBK's two bytes, or four with digits second and
+// fourth. Each is shown in two cells.
+std::size_t gb18030_length(std::string_view text)
+{
+	auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+	if (!is_gbk_lead_byte(byte(0)))
+		return 1;
+	if (is_gbk_trail_byte(byte(1)))
+		return 2;
+	bool digit1 = byte(1) >= 0x30 && byte(1) <= 0x39;
+	bool digit3 = byte(3) >= 0x30 && byte(3) <= 0x39;
+	return digit1 && is_gbk_lead_byte(byte(2)) && digit3 ? 4 : 1;
+}
+
 // The character at `offset` of a line and its cells: every character the
 // line holds has one or two (a Tab is shown as a blank).
 character character_at(std::string_view text, std::size_t offset)
 {
 	if (is_ascii(text[offset]))
 		return {1, 1};
+	if (gb18030_by_name) {
+		std::size_t n = gb18030_length(text.substr(offset));
+		return {n, n > 1 ? 2 : 1};
+	}
 	std::mbstate_t state{};
 	wchar_t wc = 0;
 	std::size_t n = std::mbrtowc(&wc, text.data() + offset, text.size() - offset, &state);
 	if (n == 0 || n > text.size() - offset)
 		return {1, 1};
 	return {n, wcwidth(wc) == 2 ? 2 : 1};
+}
+
+// The locale's character set is UTF-8: its characters are read as the
+// Unicode standard defines them (its Table 3-7), since the C library's
+// decoder takes code points past U+10FFFF and counts a broken sequence
+// otherwise than the standard's maximal subparts.
+bool utf8_locale()
+{
+	return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+enum class piece_kind { character, unfinished, ill_formed };
+
+// What the bytes at the start of a text are: a character and its length,
+// the start of one that the text cuts off, or a broken sequence of
+// `length` bytes that is one '?'.
+struct text_piece {
+	piece_kind kind;
+	std::size_t length;
+	wchar_t wc;
+};
+
+text_piece utf8_piece(std::string_view text)
+{
+	auto lead = static_cast<unsigned char>(text[0]);
+	if (lead < 0x80)
+		return {piece_kind::character, 1, static_cast<wchar_t>(lead)};
+	std::size_t length = lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
+	if (length == 0)
+		return {piece_kind::ill_formed, 1, 0};
+	// The second byte's range keeps out overlong forms, surrogates and code
+	// points past U+10FFFF.
+	unsigned low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+	unsigned high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+	std::uint32_t code = lead & (0x7fu >> length);
+	for (std::size_t i = 1; i < length; i++) {
+		if (i == text.size())
+			return {piece_kind::unfinished, i, 0};
+		auto b = static_cast<unsigned char>(text[i]);
+		if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xbf))
+			return {piece_kind::ill_formed, i, 0};
+		code = code << 6 | (b & 0x3fu);
+	}
+	return {piece_kind::character, length, static_cast<wchar_t>(code)};
+}
+
+// The same for GB18030 known by name; a broken character is its lead byte,
+// and the byte after it is read again.
+text_piece gb18030_piece(std::string_view text)
+{
+	auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+	if (!is_gbk_lead_byte(byte(0)))
+		return {piece_kind::ill_formed, 1, 0};
+	if (text.size() == 1)
+		return {piece_kind::unfinished, 1, 0};
+	if (is_gbk_trail_byte(byte(1)))
+		return {piece_kind::character, 2, L'\u4e00'};
+	bool digit1 = byte(1) >= 0x30 && byte(1) <= 0x39;
+	if (!digit1 || (text.size() > 2 && !is_gbk_lead_byte(byte(2))) ||
+		(text.size() > 3 && !(byte(3) >= 0x30 && byte(3) <= 0x39)))
+		return {piece_kind::ill_formed, 1, 0};
+	if (text.size() < 4)
+		return {piece_kind::unfinished, text.size(), 0};
+	return {piece_kind::character, 4, L'\u4e00'};
+}
+
+// The same in any other locale, for a text that grew by one byte since it
+// was last found unfinished: when it is broken, the bytes before the last
+// are the broken piece.
+text_piece locale_piece(std::string_view text)
+{
+	std::mbstate_t state{};
+	wchar_t wc = 0;
+	std::size_t n = std::mbrtowc(&wc, text.data(), text.size(), &state);
+	if (n == static_cast<std::size_t>(-2))
+		return {text.size() < MB_LEN_MAX ? piece_kind::unfinished : piece_kind::ill_formed, text.size(), 0};
+	if (n == 0 || n > text.size())
+		return {piece_kind::ill_formed, std::max<std::size_t>(text.size() - 1, 1), 0};
+	return {piece_kind::character, n, wc};
 }
 
 long layout_width(const line_editor& e)
@@ -309,6 +427,8 @@ bool blank_before(line_editor& e, std::size_t offset)
 	std::size_t p = previous_start(e, offset);
 	if (offset - p == 1)
 		return is_blank(e.line[p]);
+	if (gb18030_by_name)
+		return std::string_view(e.line).substr(p, offset - p) == "\xa1\xa1";
 	std::mbstate_t state{};
 	wchar_t wc = 0;
 	return std::mbrtowc(&wc, e.line.data() + p, offset - p, &state) == offset - p && wc == L'\u3000';
@@ -338,34 +458,50 @@ enum class key {
 	left, right, home, end, up, down, remove, paste_start, paste_end, none
 };
 
+// The keys that a sequence names by a number, VT220's way: Home, End and
+// Delete; 1 and 4 are the Linux console's Home and End.
+key numbered_key(const std::string& number)
+{
+	if (number == "1" || number == "7")
+		return key::home;
+	if (number == "4" || number == "8")
+		return key::end;
+	if (number == "3")
+		return key::remove;
+	return key::none;
+}
+
+// The key a whole sequence names: its final byte and its parameters, of
+// which only the first counts; the others are modifiers (xterm's "1;5D"),
+// and a key with a modifier does what it does without one.
 key sequence_key(char final, const std::string& parameters)
 {
-	std::size_t digits = parameters.find_first_not_of("0123456789");
-	if (digits != std::string::npos && parameters[digits] != ';')
+	if (parameters.size() > parameter_limit || parameters.find_first_not_of("0123456789;") != std::string::npos)
 		return key::none;
-	std::string first = parameters.substr(0, digits);
-	if (final == '~') {
-		if (first == "1" || first == "7")
-			return key::home;
-		if (first == "4" || first == "8")
-			return key::end;
-		if (first == "3")
-			return key::remove;
+	std::string first = parameters.substr(0, parameters.find(';'));
+	switch (final) {
+	case '~':
 		if (first == "200")
 			return key::paste_start;
 		if (first == "201")
 			return key::paste_end;
-		return key::none;
-	}
-	switch (final) {
+		return numbered_key(first);
+	// rxvt's Shift, Ctrl and Ctrl+Shift forms of the numbered keys.
+	case '$':
+	case '^':
+	case '@': return numbered_key(first);
 	case 'A': return key::up;
 	case 'B': return key::down;
 	case 'C': return key::right;
 	case 'D': return key::left;
 	case 'H': return key::home;
 	case 'F': return key::end;
-	default: return key::none;
+	default: break;
 	}
+	// rxvt's Shift and Ctrl arrows, ESC [ a and ESC O a to d.
+	if (final >= 'a' && final <= 'd' && parameters.empty())
+		return sequence_key(static_cast<char>(final - 'a' + 'A'), parameters);
+	return key::none;
 }
 
 void act(line_editor& e, key k)
@@ -407,56 +543,168 @@ void insert(line_editor& e, std::string_view text)
 	e.insertion += text;
 }
 
+// The parts of an escape sequence, as ECMA-48 orders them.
+bool is_parameter_byte(char c)
+{
+	return c >= 0x30 && c <= 0x3f;
+}
+
+bool is_intermediate_byte(char c)
+{
+	return c >= 0x20 && c <= 0x2f;
+}
+
+bool is_final_byte(char c)
+{
+	return c >= 0x40 && c <= 0x7e;
+}
+
+bool is_control(char c)
+{
+	unsigned char u = static_cast<unsigned char>(c);
+	return u < 0x20 || u == 0x7f;
+}
+
+void begin_sequence(line_editor& e, int state)
+{
+	e.escape = state;
+	e.parameters.clear();
+}
+
+// One byte past the limit marks a sequence too long to name a key.
+void keep_parameter(line_editor& e, char c)
+{
+	if (e.parameters.size() <= parameter_limit)
+		e.parameters += c;
+}
+
+// The sequence is over; false tells that the byte was not part of it and
+// must be taken again.
+bool end_sequence(line_editor& e, bool taken)
+{
+	e.escape = no_escape;
+	e.parameters.clear();
+	return taken;
+}
+
+bool finish_sequence(line_editor& e, char final)
+{
+	key k = sequence_key(final, e.parameters);
+	end_sequence(e, true);
+	act(e, k);
+	return true;
+}
+
+bool take_after_escape(line_editor& e, char c)
+{
+	switch (c) {
+	case '[': begin_sequence(e, control_parameters); return true;
+	case 'O': begin_sequence(e, single_shift); return true;
+	// OSC, DCS, SOS, PM and APC: a terminal's reply, dropped whole.
+	case ']':
+	case 'P':
+	case 'X':
+	case '^':
+	case '_': begin_sequence(e, terminal_string); return true;
+	// The first Esc was one alone; the second begins anew.
+	case '\x1b': return true;
+	default: break;
+	}
+	// Alt and a printable key is not bound; Esc before any other key leaves
+	// that key as it is.
+	return end_sequence(e, c >= 0x20 && c < 0x7f);
+}
+
+bool take_control_sequence(line_editor& e, char c)
+{
+	bool in_parameters = e.escape == control_parameters;
+	if (in_parameters && is_parameter_byte(c)) {
+		keep_parameter(e, c);
+		return true;
+	}
+	// rxvt ends its Shift forms of the numbered keys with '$', which
+	// ECMA-48 counts as an intermediate byte; no sequence a terminal sends
+	// has a bare number before one.
+	if (in_parameters && c == '$' && !e.parameters.empty() &&
+			e.parameters.find_first_not_of("0123456789") == std::string::npos)
+		return finish_sequence(e, c);
+	if (is_intermediate_byte(c)) {
+		e.escape = control_intermediates;
+		return true;
+	}
+	if (in_parameters && c == '[' && e.parameters.empty()) {
+		// The Linux console's F1 to F5: ESC [ [ and a letter.
+		e.escape = function_key;
+		return true;
+	}
+	if (!is_final_byte(c))
+		return end_sequence(e, false);
+	if (!in_parameters)
+		return end_sequence(e, true);
+	return finish_sequence(e, c);
+}
+
+bool take_single_shift(line_editor& e, char c)
+{
+	// Some terminals put xterm's modifier between ESC O and the key.
+	if (is_parameter_byte(c)) {
+		keep_parameter(e, c);
+		return true;
+	}
+	if (!is_final_byte(c))
+		return end_sequence(e, false);
+	return finish_sequence(e, c);
+}
+
+// A terminal string ends at BEL or at ST (ESC \); any other ESC ends it
+// too, as ECMA-48 has it, and begins a sequence of its own. No reply a
+// terminal sends holds another control: one is a key that a person typed
+// after a stray Alt+], and cuts the string short.
+bool take_string_byte(line_editor& e, char c)
+{
+	if (c == '\a')
+		return end_sequence(e, true);
+	if (c == '\x1b') {
+		e.escape = after_escape;
+		return true;
+	}
+	if (is_control(c))
+		return end_sequence(e, false);
+	return true;
+}
+
 // Returns false when the byte ends the sequence without belonging to it,
 // and must be taken again as a key of its own.
 bool take_escape(line_editor& e, char c)
 {
-	if (e.escape == after_escape) {
-		if (c == '[' || c == 'O') {
-			e.escape = c == '[' ? control_sequence : single_shift;
-			e.parameters.clear();
-			return true;
-		}
-		if (c == '\x1b')
-			return true;
-		e.escape = no_escape;
-		// Alt and a key: not bound.
-		return c >= 0x20 && c < 0x7f;
+	if (e.escape == terminal_string)
+		return take_string_byte(e, c);
+	// A character beyond ASCII continues no sequence.
+	if (!is_ascii(c))
+		return end_sequence(e, false);
+	switch (e.escape) {
+	case after_escape: return take_after_escape(e, c);
+	case single_shift: return take_single_shift(e, c);
+	case function_key: return end_sequence(e, is_final_byte(c));
+	default: return take_control_sequence(e, c);
 	}
-	if (c >= 0x20 && c <= 0x3f) {
-		if (e.parameters.size() < parameter_limit)
-			e.parameters += c;
-		return true;
-	}
-	e.escape = no_escape;
-	if (c >= 0x40 && c <= 0x7e) {
-		act(e, sequence_key(c, e.parameters));
-		return true;
-	}
-	return false;
 }
 
-// A byte of a character beyond ASCII, or the one after its start; false
-// when the byte begins something new and must be taken again.
+// A byte of a character beyond ASCII, or one after its start; false when
+// the bytes before it are one broken piece, and it begins something new.
 bool take_character_byte(line_editor& e, char c)
 {
 	e.partial += c;
-	std::mbstate_t state{};
-	wchar_t wc = 0;
-	std::size_t n = std::mbrtowc(&wc, e.partial.data(), e.partial.size(), &state);
-	if (n == static_cast<std::size_t>(-2) && e.partial.size() < MB_LEN_MAX)
+	text_piece p = gb18030_by_name ? gb18030_piece(e.partial) :
+		utf8_locale()              ? utf8_piece(e.partial) :
+		                             locale_piece(e.partial);
+	if (p.kind == piece_kind::unfinished)
 		return true;
-	if (n == static_cast<std::size_t>(-1) && e.partial.size() > 1) {
-		// What came before this byte is one broken character; the byte
-		// starts afresh.
-		e.partial.clear();
-		insert(e, "?");
-		return false;
-	}
-	int w = n <= e.partial.size() ? wcwidth(wc) : -1;
+	int w = p.kind == piece_kind::character ? wcwidth(p.wc) : -1;
 	insert(e, w == 1 || w == 2 ? std::string_view(e.partial) : std::string_view("?"));
+	bool whole = p.length == e.partial.size();
 	e.partial.clear();
-	return true;
+	return whole;
 }
 
 edit_event take_pasted(line_editor& e, char c, bool cr)
@@ -537,19 +785,48 @@ bool take_byte(line_editor& e, char c, edit_event& event)
 {
 	bool cr = e.after_cr;
 	e.after_cr = false;
-	if (!e.partial.empty() || !is_ascii(c))
+	if (!e.partial.empty())
 		return take_character_byte(e, c);
 	if (e.escape != no_escape)
 		return take_escape(e, c);
+	if (!is_ascii(c))
+		return take_character_byte(e, c);
 	event = e.pasting ? take_pasted(e, c, cr) : take_key(e, c, cr);
 	return true;
 }
 
 } // namespace
 
+void read_gb18030_by_name()
+{
+	gb18030_by_name = true;
+}
+
 std::size_t character_length(std::string_view text, std::size_t offset)
 {
-	return character_at(text, offset).length;
+	if (is_ascii(text[offset]) || gb18030_by_name || !utf8_locale())
+		return character_at(text, offset).length;
+	return utf8_piece(text.substr(offset)).length;
+}
+
+int pending_keys_timeout_ms(const line_editor& e)
+{
+	if (!e.partial.empty() || e.escape != no_escape)
+		return escape_timeout_ms;
+	return e.pasting ? paste_timeout_ms : -1;
+}
+
+void time_out_pending_keys(line_editor& e)
+{
+	if (!e.partial.empty()) {
+		e.partial.clear();
+		insert(e, "?");
+	} else if (e.escape != no_escape) {
+		end_sequence(e, true);
+	} else {
+		act(e, key::paste_end);
+	}
+	flush_insertion(e);
 }
 
 void start_line(line_editor& e)

@@ -45,7 +45,8 @@ struct line_editor {
 	// Bytes to write to the terminal; the caller empties it.
 	std::string screen;
 
-	// Key decoding: a character begun, an escape sequence begun.
+	// Key decoding: a character begun, an escape sequence begun and its
+	// parameters (a terminal string's body is not kept).
 	std::string partial;
 	int escape = 0;
 	std::string parameters;
@@ -79,6 +80,14 @@ struct line_editor {
 // The most bytes of history kept; the oldest lines go first.
 constexpr std::size_t history_limit = 4 << 20;
 
+// How long a begun escape sequence, terminal string or character waits
+// for its next byte: a terminal sends one whole, so a pause this long
+// means that Esc was pressed alone, or that the rest is lost.
+constexpr int escape_timeout_ms = 500;
+// How long a bracketed paste waits for its next byte before it is taken to
+// have ended, its end marker lost.
+constexpr int paste_timeout_ms = 1000;
+
 // Begins a new line with the terminal's cursor at the start of a row.
 void start_line(line_editor& e);
 // Takes keys until they run out or an event comes; `used` tells how many
@@ -94,6 +103,21 @@ void redraw_line(line_editor& e, bool on_new_row);
 // The terminal is now `columns` wide, and has rewrapped what it showed.
 void resize_line(line_editor& e, long columns);
 
-// The length of the character that starts at `offset` of a line, for
-// whoever converts the line.
+// How long, in ms, the keys taken so far may wait for the rest of what they
+// began; -1 when nothing is pending.
+int pending_keys_timeout_ms(const line_editor& e);
+// That time passed without a further byte: ends what was pending. A lone
+// Esc, and a sequence or terminal string cut off, do nothing; a character
+// cut off is one '?'; a paste ends as at its end marker. In a paste, what
+// was begun in it ends first, and the paste waits on.
+void time_out_pending_keys(line_editor& e);
+
+// The terminal's encoding is GBK, GB2312 or GB18030, known by the locale's
+// name alone (the locale is not installed): characters are read by
+// GB18030's byte ranges, each of more than a byte in two cells.
+void read_gb18030_by_name();
+
+// The length of the character that starts at `offset` of a text, or of the
+// broken sequence there that reads as one '?' (in UTF-8, its maximal
+// subpart), for whoever converts the text.
 std::size_t character_length(std::string_view text, std::size_t offset);

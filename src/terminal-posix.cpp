@@ -302,7 +302,11 @@ void show_changes()
 	write_screen();
 }
 
-bool input_ready(int timeout)
+enum class wait_result { input, timed_out, woken };
+
+// Waits up to `timeout` ms (-1: without end) for input, or for a signal
+// that has something to do.
+wait_result wait_for_input(int timeout)
 {
 	pollfd fds[2] = {{0, POLLIN, 0}, {wake[0], POLLIN, 0}};
 	int n = poll(fds, 2, timeout);
@@ -311,7 +315,14 @@ bool input_ready(int timeout)
 		while (read(wake[0], drained, sizeof drained) > 0) {
 		}
 	}
-	return n > 0 && fds[0].revents != 0;
+	if (n > 0 && fds[0].revents != 0)
+		return wait_result::input;
+	return n == 0 ? wait_result::timed_out : wait_result::woken;
+}
+
+bool input_ready(int timeout)
+{
+	return wait_for_input(timeout) == wait_result::input;
 }
 
 // Reads what the terminal has; false at its end (a hang-up, a closed
@@ -448,8 +459,14 @@ bool read_terminal_line(std::string& line)
 		after_signals();
 		if (!editor.pasting)
 			show_changes();
-		if (input_ready(-1) && !read_keys())
+		// An escape sequence or a paste that gets no further byte in time
+		// has ended.
+		int timeout = pending_keys_timeout_ms(editor);
+		wait_result waited = wait_for_input(timeout);
+		if (waited == wait_result::input && !read_keys())
 			break;
+		if (waited == wait_result::timed_out && timeout >= 0)
+			time_out_pending_keys(editor);
 		after_signals();
 	}
 	if (!got_line && !input_ended) {

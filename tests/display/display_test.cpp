@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "named_cases.h"
 #include "test.h"
 #include "tmux_session.h"
 
@@ -191,21 +192,6 @@ struct edit_case {
 	std::vector<std::string> shown; // "|" marks the cursor
 	std::string result;
 };
-
-// A case goes by its name, in the test's name and in its messages; being
-// constrained, this is chosen over gtest's own PrintTo.
-template <class test_case>
-	requires requires(const test_case& c) { c.name; }
-void PrintTo(const test_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
-
-template <class test_case>
-std::string name_of(const testing::TestParamInfo<test_case>& info)
-{
-	return info.param.name;
-}
 
 // Two numbers typed at choice 1 and edited on an 80-column screen.
 class Editing : public testing::TestWithParam<edit_case> {};

@@ -1,5 +1,6 @@
 #include "hostile_keys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -48,8 +49,8 @@ std::string utf8(char32_t c)
 // A 0 read as the menu's choice or as the answer to going on ends the
 // dialogue by itself, and any line that holds a 0 could be edited into one.
 // So the text typed never holds the digit 0, nor its full-width form (it
-// reads as 0), and choice 10 is left out. Escape sequences do hold zeros:
-// the editor takes them whole.
+// reads as 0), and choice 10 is left out. Escape sequences do hold zeros
+// where their bytes come in ECMA-48's order: the editor takes them whole.
 char digit(generator& g)
 {
 	return static_cast<char>('0' + uniform(g, 1, 9));
@@ -135,11 +136,28 @@ std::string control_key(generator& g)
 	return std::string(1, static_cast<char>(c));
 }
 
+// A control sequence's bytes before its final one, in the order ECMA-48
+// gives them: parameter bytes, then now and then an intermediate byte or
+// two.
 std::string parameter_bytes(generator& g, int length)
 {
+	int intermediates = chance(g, 0.2) ? std::min(length, uniform(g, 1, 2)) : 0;
 	std::string s;
 	for (int i = 0; i < length; i++)
-		s += static_cast<char>(uniform(g, 0x20, 0x3f));
+		s += static_cast<char>(i < length - intermediates ? uniform(g, 0x30, 0x3f) : uniform(g, 0x20, 0x2f));
+	return s;
+}
+
+// The same bytes in any order: the editor reads the first one out of order
+// and all after it as keys, so none of them is a 0.
+std::string disordered_bytes(generator& g, int length)
+{
+	std::string s;
+	while (static_cast<int>(s.size()) < length) {
+		auto c = static_cast<char>(uniform(g, 0x20, 0x3f));
+		if (c != '0')
+			s += c;
+	}
 	return s;
 }
 
@@ -159,10 +177,11 @@ std::string escape_sequence(generator& g)
 		"\x1b[1~", "\x1b[4~", "\x1b[3~", "\x1b[7~", "\x1b[8~", "\x1b[2~", "\x1b[5~", "\x1b[6~",
 		"\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD", "\x1bOH", "\x1bOF", "\x1bOP", "\x1b[15~",
 		"\x1b[1;5C", "\x1b[1;3D", "\x1b[3;5~", "\x1b[M", "\x1b[?1;2c", "\x1b[200~", "\x1b[201~"};
-	switch (uniform(g, 0, 7)) {
+	switch (uniform(g, 0, 8)) {
 	case 0:
 	case 1: return pick(g, keys);
 	case 2: return control_sequence(parameter_bytes(g, uniform(g, 0, 12))) + final_byte(g);
+	case 8: return control_sequence(disordered_bytes(g, uniform(g, 1, 12))) + final_byte(g);
 	case 3: return std::string("\x1bO") + final_byte(g);
 	case 4: return chance(g, 0.5) ? "\x1b" : std::string("\x1b") + printable(g);
 	case 5: return std::string(pick(g, keys)) + "\x1b\x1b";

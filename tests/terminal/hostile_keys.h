@@ -1,6 +1,6 @@
 // What a hostile session types at the terminal: printable and control keys,
-// escape sequences whole, cut off or overlong, broken bytes, wide
-// characters and emoji, long pastes, history walks, menu answers and
+// escape sequences whole, cut off, out of order or overlong, broken bytes,
+// wide characters and emoji, long pastes, history walks, menu answers and
 // resized windows. All of it comes from one generator, so that a seed gives
 // the same keys again.
 #pragma once

@@ -3,10 +3,12 @@
 // method's forms; and a pipe on standard output still gets GBK alone.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "hostile_keys.h"
@@ -22,6 +24,7 @@ const std::string left = "\x1b[D";
 const std::string up = "\x1b[A";
 const std::string home = "\x1b[H";
 const std::string del = "\x1b[3~";
+const std::string end = "\x1b[F";
 const std::string backspace = "\x7f";
 const std::string ctrl_d = "\x04";
 const std::string ctrl_c = "\x03";
@@ -123,7 +126,15 @@ INSTANTIATE_TEST_SUITE_P(Utf8, Terminal, testing::Values(
 	terminal_session{"DumbTerminal", utf8, {"1\n", "12 3\x7f" "4\x1b[D\n", "0\n"}, {"结果为：16.000000"}, 0, "dumb"},
 	// Far beyond the 4095 bytes of a terminal's line in canonical mode.
 	terminal_session{"LongPastedLine", utf8, {"14\n", long_list(100000), "0\n"},
-		{"以升序排列输入的结果是：1.000000 2.000000 3.000000 ", " 99999.000000 100000.000000 \r\n"}, 0}
+		{"以升序排列输入的结果是：1.000000 2.000000 3.000000 ", " 99999.000000 100000.000000 \r\n"}, 0},
+	// rxvt's Shift+Home; the digits after it are typed.
+	terminal_session{"RxvtShiftHome", utf8, {"1\n", " 5\x1b[7$34\n", "0\n"}, {"结果为：39.000000"}, 0, "rxvt-unicode"},
+	// A terminal's replies (here to a colour query) in the middle of a line.
+	terminal_session{"TerminalRepliesInsertNothing", utf8,
+		{"1\n", "3\x1b]11;rgb:0000/0000/0000\x07 4\x1bP1$r0m\x1b\\\n", "0\n"}, {"结果为：7.000000"}, 0},
+	// Esc, then a Chinese character and a digit: both are typed.
+	terminal_session{"EscapeBeforeChinese", utf8, {"1\n", "\x1b中7" + home + del + end + " 2\n", "0\n"},
+		{"结果为：9.000000"}, 0}
 ), [](const testing::TestParamInfo<terminal_session>& info) { return std::string(info.param.name); });
 
 bool shell(const std::string& command)
@@ -167,6 +178,37 @@ TEST(Terminal, Gb18030FourByteCharacterSeparates)
 	EXPECT_NE(r.screen.find(encode_gbk("以升序排列输入的结果是：3.000000 6.000000 ")), std::string::npos)
 		<< decode_gbk(r.screen);
 	EXPECT_EQ(r.status, 0);
+}
+
+// Keys typed with a pause after each piece; the screen once the program
+// has ended.
+std::string screen_after_pauses(const std::vector<std::pair<std::string, std::chrono::milliseconds>>& pieces)
+{
+	pty_session s = start_session(80);
+	wait_quiet(s, 150ms, 20s);
+	for (const auto& [keys, pause] : pieces) {
+		type_keys(s, keys, 64, 5s);
+		read_for(s, pause);
+	}
+	wait_end(s, 5s);
+	stop_session(s);
+	return s.screen;
+}
+
+// Esc alone, then a pause: the Esc does nothing, and the digit after it is
+// typed.
+TEST(TerminalPauses, LoneEscapeTimesOut)
+{
+	std::string screen = screen_after_pauses({{"1\r", 300ms}, {"\x1b", 1s}, {"1 2\r", 300ms}, {"0\r", 0ms}});
+	EXPECT_NE(screen.find("结果为：3.000000"), std::string::npos) << screen;
+}
+
+// A paste whose end marker never comes ends after a pause; Enter then ends
+// the line.
+TEST(TerminalPauses, PasteWithoutEndMarkerTimesOut)
+{
+	std::string screen = screen_after_pauses({{"1\r", 300ms}, {"\x1b[200~1 2", 1500ms}, {"\r", 300ms}, {"0\r", 0ms}});
+	EXPECT_NE(screen.find("结果为：3.000000"), std::string::npos) << screen;
 }
 
 // Bracketed paste is on only while a line is read, and off at the end.
@@ -280,9 +322,10 @@ INSTANTIATE_TEST_SUITE_P(Terminal, LongLine, testing::Bool(),
 // GB18030 gets the GBK bytes, and what is typed in it is read.
 TEST(Terminal, EncodingFromTheNameOfAMissingLocale)
 {
-	terminal_run r = run_on_terminal({{"LOCPATH=/nonexistent", "LANG=zh_CN.GB18030"}}, {"1\n", encode_gbk("１２　３") + "\n", "0\n"});
+	terminal_run r = run_on_terminal({{"LOCPATH=/nonexistent", "LANG=zh_CN.GB18030"}},
+		{"1\n", encode_gbk("１２　３") + left + "4\n", "0\n"});
 	EXPECT_NE(r.screen.find(encode_gbk("欢迎使用Quenmira，本计算器有功能：")), std::string::npos) << r.screen;
-	EXPECT_NE(r.screen.find(encode_gbk("结果为：15.000000")), std::string::npos) << decode_gbk(r.screen);
+	EXPECT_NE(r.screen.find(encode_gbk("结果为：55.000000")), std::string::npos) << decode_gbk(r.screen);
 	EXPECT_EQ(r.status, 0);
 }
 

@@ -5,11 +5,17 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "line_editor.h"
+#include "named_cases.h"
 #include "unit/screen_model.h"
 
 namespace {
@@ -30,11 +36,6 @@ struct keys_case {
 	std::string line;
 	std::size_t cursor;
 };
-
-void PrintTo(const keys_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
 
 line_editor editor_after(const std::string& keys, long columns = 80)
 {
@@ -104,8 +105,60 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 	keys_case{"PasteControlIsText", "\x1b[200~1\x01" "2\x1b[201~", "1?2", 3},
 	keys_case{"PasteIgnoresKeys", "\x1b[200~1\x1b[D\x7f" "2\x1b[201~", "1?2", 3},
 	keys_case{"PasteInTheMiddle", "15" + left + "\x1b[200~2 3 4\n\x1b[201~", "12 3 45", 6},
-	keys_case{"TypedBlanksKept", "1 2  ", "1 2  ", 5}
-), [](const testing::TestParamInfo<keys_case>& info) { return std::string(info.param.name); });
+	keys_case{"TypedBlanksKept", "1 2  ", "1 2  ", 5},
+	keys_case{"CtrlWOverTab", "7\t8\x17", "7\t", 2},
+	keys_case{"CtrlWTabsBeforeWord", "12\t\t34\t\x17", "12\t\t", 4},
+	keys_case{"SecondPasteInTheLine", "\x1b[200~1\r\x1b[201~+\x1b[200~2\n\x1b[201~", "1+2", 3},
+	keys_case{"CtrlDAtStartDeletes", "12\x01\x04", "2", 0}
+), name_of<keys_case>);
+
+// Escape sequences read as ECMA-48 orders their bytes, with the forms of
+// xterm, rxvt and the Linux console; terminal strings dropped whole.
+INSTANTIATE_TEST_SUITE_P(Sequences, Keys, testing::Values(
+	keys_case{"RxvtShiftHomeKeepsWhatFollows", "12\x1b[7$34", "3412", 2},
+	keys_case{"RxvtShiftEnd", "ab\x01\x1b[8$c", "abc", 3},
+	keys_case{"RxvtShiftDelete", "123\x01\x1b[3$" "4", "423", 1},
+	keys_case{"RxvtShiftHome1AndEnd4", "bc\x1b[1$a\x1b[4$d", "abcd", 4},
+	keys_case{"RxvtCtrlEnd", "ab\x01\x1b[8^c", "abc", 3},
+	keys_case{"RxvtCtrlShiftDelete", "12\x01\x1b[3@", "2", 0},
+	keys_case{"RxvtShiftArrows", "ab\x1b[d\x1b[dc\x1b[c\x1b[cd", "cabd", 4},
+	keys_case{"RxvtCtrlArrows", "ab\x1bOd\x1bOdc\x1bOc\x1bOcd", "cabd", 4},
+	keys_case{"XtermShiftHome", "bc\x1b[1;2Ha\x1b[1;2Fd", "abcd", 4},
+	keys_case{"XtermCtrlDelete", "123\x01\x1b[3;5~", "23", 0},
+	keys_case{"Ss3WithModifier", "bc\x1bO2Ha\x1bO5C\x1bO5Dx", "axbc", 2},
+	keys_case{"ParameterAfterIntermediateEndsIt", "1\x1b[ 5q", "15q", 3},
+	keys_case{"IntermediatesThenFinal", "1\x1b[1;2$y\x1b[ q2", "12", 2},
+	keys_case{"NonAsciiEndsSequence", "\x1b[\xe4\xb8\xad" "9", "\xe4\xb8\xad" "9", 4},
+	keys_case{"NonAsciiAfterEscape", "\x1b\xe4\xb8\xad" "7", "\xe4\xb8\xad" "7", 4},
+	keys_case{"NonAsciiEndsSs3", "\x1bO\xc3\xa9" "1", "\xc3\xa9" "1", 3},
+	keys_case{"LongSequenceDropped", "1\x1b[" + std::string(100, '1') + "D2", "12", 2},
+	keys_case{"LinuxConsoleFunctionKeys", "1\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E2", "12", 2},
+	keys_case{"OscEndedByBel", "1\x1b]11;rgb:0000/0000/0000\x07" "2", "12", 2},
+	keys_case{"OscEndedBySt", "1\x1b]11;rgb:0000/0000/0000\x1b\\2", "12", 2},
+	keys_case{"OscHoldingUtf8", "1\x1b]l\xe4\xb8\xad\xe6\x96\x87\x1b\\2", "12", 2},
+	keys_case{"DcsReply", "1\x1bP1$r0m\x1b\\2", "12", 2},
+	keys_case{"SosPmApc", "1\x1bXa\x1b\\\x1b^b\x07\x1b_c;d\x1b\\2", "12", 2},
+	keys_case{"LongOsc", "1\x1b]" + std::string(100000, '7') + "\x07" "2", "12", 2},
+	keys_case{"EscapeInStringBeginsSequence", "12\x1b]abc\x1b[D3", "132", 2},
+	keys_case{"ControlCutsStringShort", "12\x1b]ab\x01" "3", "312", 1},
+	keys_case{"EscapeBeforeCtrlA", "12\x1b\x01" "3", "312", 1},
+	keys_case{"EscapeBeforeBackspace", "12\x1b\x7f", "1", 1},
+	keys_case{"EscapeBeforeTab", "1\x1b\t2", "1\t2", 3}
+), name_of<keys_case>);
+
+// Each maximal subpart of an ill-formed UTF-8 sequence is one '?': the
+// examples of the Unicode standard's section 3.9.
+INSTANTIATE_TEST_SUITE_P(Unicode, Keys, testing::Values(
+	keys_case{"TheExample", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64", "a???b?c??d", 10},
+	keys_case{"NonShortestForms", "\xc0\xaf\xe0\x80\xbf\xf0\x81\x82\x41", "????????A", 9},
+	keys_case{"Surrogates", "\xed\xa0\x80\xed\xbf\xbf\xed\xaf\x41", "????????A", 9},
+	keys_case{"OtherIllFormed", "\xf4\x91\x92\x93\xff\x41\x80\xbf\x42", "?????A??B", 9},
+	keys_case{"Truncated", "\xe1\x80\xe2\xf0\x91\x92\xf1\xbf\x41", "????A", 5},
+	keys_case{"PastTheLastCodePoint", "\xf4\x90\x80\x80", "????", 4},
+	// The well-formed edges; U+D7FF has no cells, and is one '?'.
+	keys_case{"EdgesWellFormed", "\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbd",
+		"\xdf\xbf\xe0\xa0\x80?\xf0\x90\x80\x80\xf4\x8f\xbf\xbd", 14}
+), name_of<keys_case>);
 
 struct event_case {
 	const char* name;
@@ -114,11 +167,6 @@ struct event_case {
 	std::string finished;
 	std::size_t used;
 };
-
-void PrintTo(const event_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
 
 class Events : public LineEditor, public testing::WithParamInterface<event_case> {};
 
@@ -141,8 +189,80 @@ INSTANTIATE_TEST_SUITE_P(Core, Events, testing::Values(
 	event_case{"CtrlC", "12\x03" "3", edit_event::interrupt, "", 3},
 	event_case{"CtrlCInPaste", "\x1b[200~12\x03", edit_event::interrupt, "", 9},
 	event_case{"CtrlZ", "1\x1a" "2", edit_event::suspend, "", 2},
-	event_case{"EnterInPasteIsBlank", "\x1b[200~1\r2", edit_event::none, "", 9}
-), [](const testing::TestParamInfo<event_case>& info) { return std::string(info.param.name); });
+	event_case{"EnterInPasteIsBlank", "\x1b[200~1\r2", edit_event::none, "", 9},
+	event_case{"EscapeBeforeEnter", "5\x1b\r", edit_event::line, "5", 3},
+	event_case{"CtrlDAtStartThenEnter", "12\x01\x04\r", edit_event::line, "2", 5}
+), name_of<event_case>);
+
+// Keys in pieces, each two apart by a pause in which what was pending
+// timed out.
+struct pause_case {
+	const char* name;
+	std::vector<std::string> pieces;
+	std::string line;
+	std::size_t cursor;
+};
+
+class Pauses : public LineEditor, public testing::WithParamInterface<pause_case> {};
+
+TEST_P(Pauses, EndWhatWasPending)
+{
+	const pause_case& c = GetParam();
+	line_editor e;
+	start_line(e);
+	for (std::size_t i = 0; i < c.pieces.size(); i++) {
+		if (i > 0) {
+			ASSERT_GE(pending_keys_timeout_ms(e), 0) << "nothing pending before piece " << i;
+			time_out_pending_keys(e);
+		}
+		std::size_t used = 0;
+		EXPECT_EQ(take_keys(e, c.pieces[i], used), edit_event::none);
+		EXPECT_EQ(used, c.pieces[i].size());
+	}
+	EXPECT_EQ(e.line, c.line);
+	EXPECT_EQ(e.cursor, c.cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, Pauses, testing::Values(
+	pause_case{"LoneEscape", {"\x1b", "1"}, "1", 1},
+	pause_case{"EscapeAfterText", {"12\x1b", "3"}, "123", 3},
+	pause_case{"SequenceAfterLoneEscape", {"1\x1b", "\x1b[D5"}, "51", 1},
+	pause_case{"CutOffControlSequence", {"5\x1b[1;", "2"}, "52", 2},
+	pause_case{"CutOffSs3", {"5\x1bO", "A"}, "5A", 2},
+	pause_case{"CutOffString", {"5\x1b]11;rgb:00", "6"}, "56", 2},
+	pause_case{"CutOffStringEnd", {"5\x1b]0;x\x1b", "\\"}, "5\\", 2},
+	pause_case{"CutOffCharacter", {"5\xe4\xbd", "6"}, "5?6", 3},
+	// The blanks held back at its end go as at an end marker; Ctrl+A is a
+	// key again.
+	pause_case{"PasteEnds", {"\x1b[200~1\r2\r\t", "\x01" "3"}, "31 2", 1},
+	pause_case{"PasteCutInItsEndMarker", {"\x1b[200~1\x1b[20", "", "\x01" "2"}, "21", 1}
+), name_of<pause_case>);
+
+struct pending_case {
+	const char* name;
+	std::string keys;
+	int timeout_ms;
+};
+
+class Pending : public LineEditor, public testing::WithParamInterface<pending_case> {};
+
+TEST_P(Pending, WaitsAsLongAsWhatWasBegun)
+{
+	const pending_case& c = GetParam();
+	EXPECT_EQ(pending_keys_timeout_ms(editor_after(c.keys)), c.timeout_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, Pending, testing::Values(
+	pending_case{"Nothing", "", -1},
+	pending_case{"WholeKeys", "1\x1b[A\x1bx", -1},
+	pending_case{"Escape", "\x1b", escape_timeout_ms},
+	pending_case{"ControlSequence", "\x1b[1", escape_timeout_ms},
+	pending_case{"String", "\x1b]x", escape_timeout_ms},
+	pending_case{"Character", "\xe4", escape_timeout_ms},
+	pending_case{"Paste", "\x1b[200~1", paste_timeout_ms},
+	pending_case{"EscapeInPaste", "\x1b[200~\x1b", escape_timeout_ms},
+	pending_case{"PasteEnded", "\x1b[200~1\x1b[201~", -1}
+), name_of<pending_case>);
 
 // Goes on with the keys of the same line editor; false when anything but a
 // line ended their taking.
@@ -203,6 +323,20 @@ TEST_F(LineEditor, HistoryUpAndDown)
 	EXPECT_EQ(e.history, (std::deque<std::string>{"20 22", "1", "20 22", "9", "20 22"}));
 }
 
+// A line recalled has the cursor at its end, where typing goes on.
+TEST_F(LineEditor, UpLeavesTheCursorAtTheEnd)
+{
+	line_editor e;
+	lines_of(e, "12 3\r45\r");
+	std::size_t used = 0;
+	for (std::string_view keys : {"9\x1b[A", "\x1b[A", "\x1b[B", "\x1b[B"}) {
+		take_keys(e, keys, used);
+		EXPECT_EQ(e.cursor, e.line.size()) << e.line;
+	}
+	take_keys(e, "\x1b[A6", used);
+	EXPECT_EQ(e.line, "456");
+}
+
 TEST_F(LineEditor, HistoryKeepsTheNewestFewMegabytes)
 {
 	line_editor e;
@@ -227,25 +361,18 @@ struct screen_case {
 	long resized_to;
 };
 
-void PrintTo(const screen_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
-
 class Screen : public LineEditor, public testing::WithParamInterface<screen_case> {};
 
-TEST_P(Screen, ShowsTheLine)
+// Takes each piece and brings the screen up to date; the screen model must
+// then show the line and its cursor. A line ended starts a new screen.
+void expect_screen_follows(line_editor& e, const std::vector<std::string>& pieces)
 {
-	const screen_case& c = GetParam();
-	line_editor e;
-	e.columns = c.columns;
-	start_line(e);
-	screen_model s{c.columns, {}, 0, 0, false};
-	for (const std::string& piece : c.pieces) {
+	screen_model s{e.columns, {}, 0, 0, false};
+	for (const std::string& piece : pieces) {
 		std::size_t used = 0;
 		if (take_keys(e, piece, used) == edit_event::line) {
 			start_line(e);
-			s = screen_model{c.columns, {}, 0, 0, false};
+			s = screen_model{e.columns, {}, 0, 0, false};
 			e.screen.clear();
 		}
 		refresh_line(e);
@@ -253,6 +380,17 @@ TEST_P(Screen, ShowsTheLine)
 		e.screen.clear();
 		ASSERT_EQ(screen_difference(s, e.line, e.cursor), "") << "after " << testing::PrintToString(piece);
 	}
+}
+
+TEST_P(Screen, ShowsTheLine)
+{
+	const screen_case& c = GetParam();
+	line_editor e;
+	e.columns = c.columns;
+	start_line(e);
+	expect_screen_follows(e, c.pieces);
+	if (HasFatalFailure())
+		return;
 	if (c.resized_to > 0) {
 		// A terminal that rewraps shows the line at its new width and keeps
 		// the cursor on its character.
@@ -272,12 +410,24 @@ TEST_P(Screen, ShowsTheLine)
 
 const std::string wide = "\xef\xbc\x91"; // full-width 1
 
-std::string wides(int n)
+std::string repeated(const std::string& text, int n)
 {
 	std::string s;
 	for (int i = 0; i < n; i++)
-		s += wide;
+		s += text;
 	return s;
+}
+
+// Characters of one cell and of two, and Tabs: 11 bytes and 7 characters
+// a unit.
+std::string mixed_line(int units)
+{
+	return repeated("12" + wide + "\t\xe4\xbd\xa0" "ab", units);
+}
+
+std::string wides(int n)
+{
+	return repeated(wide, n);
 }
 
 // Left steps back over every character of a line long enough to hold
@@ -303,8 +453,107 @@ INSTANTIATE_TEST_SUITE_P(Core, Screen, testing::Values(
 	screen_case{"KillBothWays", 7, {"1234567890123", left + left + left + "\x0b", "\x02\x02\x15"}, 0},
 	screen_case{"PasteOverManyRows", 7, {"\x1b[200~" + std::string(40, '7') + "\r" + wides(9) + "\x1b[201~", "\x01"}, 0},
 	screen_case{"Narrower", 20, {"123456789012345" + wides(3), left + left}, 7},
-	screen_case{"Wider", 6, {"123456789012345" + wides(3), "\x01\x06\x06"}, 13}
-), [](const testing::TestParamInfo<screen_case>& info) { return std::string(info.param.name); });
+	screen_case{"Wider", 6, {"123456789012345" + wides(3), "\x01\x06\x06"}, 13},
+	screen_case{"TabIsOneBlankCell", 4, {"1\t2\t3\t4\t5", left + left + left, "\t", "\x7f\x7f", "\x01\t"}, 0},
+	// Edits in the middle of a line that holds several of the layout's
+	// marks, the cursor just past one after an edit before it.
+	screen_case{"LongMixedLine", 37, {mixed_line(1000), "\x01" + repeated(right, 3000), "xy" + wide,
+		repeated(right, 2220) + "\t", "\x7f\x1b[3~\x1b[3~", repeated(left, 700) + "\x17", "\x0b",
+		"\x01" + repeated(right, 4000), "\x15"}, 0}
+), name_of<screen_case>);
+
+// The line and the screen under a locale of another encoding, made for the
+// test by localedef where it can be.
+struct locale_case {
+	const char* name;
+	const char* locale; // a source of localedef and a charmap, "zh_CN.GBK"
+	long columns;
+	std::vector<std::string> pieces;
+	std::string line;
+	std::size_t cursor;
+};
+
+class OtherLocale : public testing::TestWithParam<locale_case> {
+protected:
+	static void SetUpTestSuite()
+	{
+		char name[] = "/tmp/quenmira-locales-XXXXXX";
+		if (mkdtemp(name) != nullptr)
+			folder = name;
+	}
+	static void TearDownTestSuite()
+	{
+		std::error_code ignored;
+		if (!folder.empty())
+			std::filesystem::remove_all(folder, ignored);
+		folder.clear();
+		made.clear();
+	}
+	void SetUp() override
+	{
+		std::string name = GetParam().locale;
+		if (!made_locale(name))
+			GTEST_SKIP() << "localedef cannot make " << name << " here";
+		setenv("LOCPATH", folder.c_str(), 1);
+		if (std::setlocale(LC_CTYPE, name.c_str()) == nullptr)
+			GTEST_SKIP() << "no locale " << name;
+	}
+	void TearDown() override
+	{
+		std::setlocale(LC_CTYPE, "C");
+		unsetenv("LOCPATH");
+	}
+
+private:
+	static bool made_locale(const std::string& name)
+	{
+		if (folder.empty())
+			return false;
+		auto known = made.find(name);
+		if (known != made.end())
+			return known->second;
+		std::size_t dot = name.find('.');
+		std::string command = "localedef -i " + name.substr(0, dot) + " -f " + name.substr(dot + 1) + " " +
+			folder + "/" + name + " 2>/dev/null";
+		return made[name] = std::system(command.c_str()) == 0;
+	}
+	static inline std::string folder;
+	static inline std::map<std::string, bool> made;
+};
+
+TEST_P(OtherLocale, LineAndScreen)
+{
+	const locale_case& c = GetParam();
+	line_editor e;
+	e.columns = c.columns;
+	start_line(e);
+	expect_screen_follows(e, c.pieces);
+	EXPECT_EQ(e.line, c.line);
+	EXPECT_EQ(e.cursor, c.cursor);
+}
+
+// The bytes 0xA0 to 0xFF, each a character of Latin-1.
+std::string latin1_letters()
+{
+	std::string s;
+	for (int c = 0xa0; c <= 0xff; c++)
+		s += static_cast<char>(c);
+	return s;
+}
+
+const std::string gbk_ascii_trails = "\x81\x40\xb0\x5c"; // two GBK characters ending in '@' and '\\'
+const std::string gb18030_four = "\x81\x39\xef\x30"; // U+3401, of two cells
+
+INSTANTIATE_TEST_SUITE_P(Core, OtherLocale, testing::Values(
+	locale_case{"GbkLeftOverAsciiTrail", "zh_CN.GBK", 10,
+		{"1" + gbk_ascii_trails, left, "2", left + left, "3", "\x05\x7f"}, "13\x81\x40" "2", 5},
+	locale_case{"GbkLeadBeforeEscape", "zh_CN.GBK", 10, {"1\x81\x1b[D2"}, "12?", 2},
+	locale_case{"Gb18030FourBytes", "zh_CN.GB18030", 9,
+		{"1" + gb18030_four + "2", left + left, "3", "\x06\x7f", "\x7f"}, "12", 1},
+	locale_case{"Latin1OneCellEach", "en_US.ISO-8859-1", 10,
+		{latin1_letters(), "\x01\x06\x06x", "\x7f", left + "\x1b[3~"}, "\xa0" + latin1_letters().substr(2), 1},
+	locale_case{"Latin1ControlsAreQuestionMarks", "en_US.ISO-8859-1", 10, {"\x80\x9f" "a\xe9"}, "??a\xe9", 4}
+), name_of<locale_case>);
 
 // The keys taken and drawn, the bytes written to the screen model; their
 // number.

@@ -1,0 +1,58 @@
+// The conversion of a UTF-8 terminal's text to GBK: what GBK cannot hold,
+// and each maximal subpart of an ill-formed sequence, is one '?', as the
+// line editor reads them.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <ostream>
+#include <string>
+
+#include "encoding.h"
+#include "named_cases.h"
+
+namespace {
+
+struct conversion_case {
+	const char* name;
+	std::string utf8;
+	std::string gbk;
+};
+
+class FromUtf8 : public testing::TestWithParam<conversion_case> {
+protected:
+	void SetUp() override
+	{
+		if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+			GTEST_SKIP() << "no C.UTF-8 locale";
+		if (!open_converter(converter, "GBK", "UTF-8"))
+			GTEST_SKIP() << "no conversion from UTF-8 to GBK";
+	}
+	void TearDown() override
+	{
+		if (converter.cd != reinterpret_cast<iconv_t>(-1))
+			iconv_close(converter.cd);
+		std::setlocale(LC_CTYPE, "C");
+	}
+	text_converter converter;
+};
+
+TEST_P(FromUtf8, ToGbk)
+{
+	const conversion_case& c = GetParam();
+	std::string out;
+	convert(converter, c.utf8, out);
+	EXPECT_EQ(out, c.gbk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, FromUtf8, testing::Values(
+	conversion_case{"Chinese", "1\xe4\xbd\xa0", "1\xc4\xe3"},
+	conversion_case{"NoGbkForm", "1\xf0\x9f\x98\x80" "2", "1?2"},
+	conversion_case{"Surrogate", "\xed\xa0\x80", "???"},
+	conversion_case{"PastTheLastCodePoint", "\xf4\x90\x80\x80", "????"},
+	conversion_case{"Overlong", "1\xc0\xaf" "2", "1??2"},
+	conversion_case{"CutOffBeforeAscii", "\xe4\xbd" "5", "?5"},
+	conversion_case{"CutOffAtTheEnd", "5\xe4\xbd", "5?"},
+	conversion_case{"TheStandardsExample", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64", "a???b?c??d"}
+), name_of<conversion_case>);
+
+} // namespace
