@@ -192,6 +192,11 @@ void on_ending_signal(int signal_number)
 
 void on_stop(int)
 {
+	// Where nothing would resume the program, the stop is not made (the
+	// system discards it too), and the terminal is not given back for a
+	// moment, in which it would echo the keys typed ahead.
+	if (!job_control)
+		return;
 	int saved = errno;
 	give_back_terminal();
 	default_action(SIGTSTP);

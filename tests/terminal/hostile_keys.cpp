@@ -1,6 +1,7 @@
 #include "hostile_keys.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <utility>
 
@@ -318,9 +319,17 @@ key_piece random_piece(generator& g)
 		return piece_of(g, "history", history_walk(g));
 	if (what < 96)
 		return piece_of(g, "long paste", long_paste(g));
-	key_piece resize = piece_of(g, "resize", "");
-	resize.columns = random_width(g);
-	return resize;
+	if (what < 98) {
+		key_piece resize = piece_of(g, "resize", "");
+		resize.columns = random_width(g);
+		return resize;
+	}
+	// A signal a shell or a window may send at any instant: the program
+	// goes on as it was.
+	static const int signals[] = {SIGCONT, SIGTSTP, SIGWINCH};
+	key_piece signal = piece_of(g, "signal", "");
+	signal.signal_number = pick(g, signals);
+	return signal;
 }
 
 } // namespace
@@ -338,7 +347,8 @@ session_plan plan_session(unsigned seed)
 	generator g(seed);
 	session_plan plan;
 	plan.columns = chance(g, 0.5) ? 80 : random_width(g);
-	plan.hang_up = chance(g, 0.5);
+	int end = uniform(g, 0, 9);
+	plan.end = end < 4 ? session_end::hang_up : end < 8 ? session_end::end_of_input : session_end::terminated;
 	for (int i = uniform(g, 16, 36); i > 0; i--)
 		plan.pieces.push_back(random_piece(g));
 	return plan;

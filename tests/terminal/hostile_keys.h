@@ -17,11 +17,15 @@ struct key_piece {
 	std::size_t chunk;      // the most bytes written at once
 	int pause_ms;           // only reading, once it is written
 	unsigned short columns; // non-zero: the window takes this width first
+	int signal_number = 0;  // non-zero: sent once the bytes are written
 };
+
+// How a session ends: at the end of input, by a hang-up, or by SIGTERM.
+enum class session_end { end_of_input, hang_up, terminated };
 
 struct session_plan {
 	unsigned short columns;
-	bool hang_up; // the end: a hang-up, or else the end of input
+	session_end end;
 	std::vector<key_piece> pieces;
 };
 

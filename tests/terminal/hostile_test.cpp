@@ -1,19 +1,27 @@
 // Hostile typing at the terminal: seeded random sessions of keys, escape
 // sequences, broken bytes, wide characters, history walks and long pastes.
-// Whatever comes, the program keeps taking keys, is never stopped, spends
-// no CPU while it waits, draws no sanitizer report, and ends cleanly at the
-// end of input or at a hang-up. One case more: Ctrl+C in a long paste.
+// Signals come between the keys (SIGCONT, SIGTSTP, SIGWINCH). Whatever
+// comes, the program keeps taking keys, is never stopped, spends no CPU
+// while it waits, draws no sanitizer report, and ends cleanly at the end of
+// input, at a hang-up, or at once at SIGTERM with the terminal's settings
+// exactly as they were. Then keys typed ahead during a long output, among
+// signals, are all taken; and Ctrl+C in a long paste.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "hostile_keys.h"
 #include "hostile_pty.h"
+#include "pseudo_terminal.h"
 #include "test.h"
 
 namespace {
@@ -37,13 +45,18 @@ std::string replay_hint(unsigned seed)
 std::string context(const pty_session& s, const session_plan& plan, std::size_t next)
 {
 	std::ostringstream text;
-	text << "\n" << plan.columns << " columns, " << plan.pieces.size() << " pieces, to end by " <<
-		(plan.hang_up ? "a hang-up" : "the end of input") << "; the last ones typed:";
+	const char* end = plan.end == session_end::hang_up ? "a hang-up" :
+		plan.end == session_end::terminated                 ? "SIGTERM" :
+		                                                      "the end of input";
+	text << "\n" << plan.columns << " columns, " << plan.pieces.size() << " pieces, to end by " << end <<
+		"; the last ones typed:";
 	for (std::size_t i = next >= 4 ? next - 4 : 0; i < next; i++) {
 		const key_piece& p = plan.pieces[i];
 		text << "\n  #" << i << " " << p.kind;
 		if (p.columns != 0)
 			text << " to " << p.columns << " columns";
+		if (p.signal_number != 0)
+			text << " " << strsignal(p.signal_number);
 		text << " (" << p.bytes.size() << " bytes, " << p.chunk << " at once, then " << p.pause_ms <<
 			" ms): " << shown_bytes(p.bytes, 240);
 	}
@@ -71,6 +84,8 @@ void type_pieces(pty_session& s, const session_plan& plan)
 		if (p.columns != 0)
 			set_width(s, p.columns);
 		bool taken = type_keys(s, p.bytes, p.chunk, 20s);
+		if (p.signal_number != 0)
+			kill(s.pid, p.signal_number);
 		read_for(s, std::chrono::milliseconds(p.pause_ms));
 		ASSERT_EQ(s.stop_signal, 0) << "stopped by signal " << s.stop_signal << context(s, plan, i + 1);
 		ASSERT_FALSE(s.reaped || s.terminal_gone) << "ended early, " << ending_of(s) << context(s, plan, i + 1);
@@ -126,6 +141,17 @@ void end_by_hang_up(pty_session& s, const session_plan& plan)
 		context(s, plan, plan.pieces.size());
 }
 
+// SIGTERM at any instant: the program ends by it at once, with the
+// terminal's settings exactly as they were.
+void end_by_termination(pty_session& s, const session_plan& plan)
+{
+	kill(s.pid, SIGTERM);
+	ASSERT_TRUE(wait_end(s, 2s)) << "still running 2 s after SIGTERM, state " << process_state(s.pid) <<
+		context(s, plan, plan.pieces.size());
+	EXPECT_EQ(s.status, 128 + SIGTERM) << context(s, plan, plan.pieces.size());
+	EXPECT_TRUE(modes_kept(s)) << "the terminal's settings changed" << context(s, plan, plan.pieces.size());
+}
+
 void expect_no_sanitizer_report(const pty_session& s)
 {
 	for (const char* sign : {"Sanitizer", "runtime error"}) {
@@ -153,10 +179,14 @@ void run_session(pty_session& s, const session_plan& plan)
 	type_pieces(s, plan);
 	if (testing::Test::HasFatalFailure())
 		return;
+	if (plan.end == session_end::terminated) {
+		end_by_termination(s, plan);
+		return;
+	}
 	expect_idle(s, plan);
 	if (testing::Test::HasFatalFailure())
 		return;
-	if (plan.hang_up)
+	if (plan.end == session_end::hang_up)
 		end_by_hang_up(s, plan);
 	else
 		end_by_end_of_input(s, plan);
@@ -216,5 +246,81 @@ TEST_P(HostileInterrupt, CtrlCInLongPaste)
 
 INSTANTIATE_TEST_SUITE_P(Paste, HostileInterrupt, testing::Bool(),
 	[](const testing::TestParamInfo<bool>& info) { return info.param ? "bracketed" : "unbracketed"; });
+
+// Keys typed ahead while a long sorted list is written and nobody reads the
+// screen, with signals between them at random instants: all the list
+// comes, every answer typed ahead is taken, and the terminal's settings
+// come back exactly.
+struct typed_ahead {
+	std::string keys;
+	std::vector<std::string> results; // in order
+};
+
+typed_ahead answers_ahead(std::mt19937& g)
+{
+	// Each answer after the continue question's 1; the last one is 0.
+	typed_ahead t;
+	std::uniform_int_distribution<int> value(-999, 999);
+	for (int i = std::uniform_int_distribution<int>(2, 6)(g); i > 0; i--) {
+		int a = value(g), b = value(g);
+		if (std::bernoulli_distribution(0.5)(g)) {
+			t.keys += "1\r1\r" + std::to_string(a) + " " + std::to_string(b) + "\r";
+			t.results.push_back("结果为：" + std::to_string(a + b) + ".000000");
+		} else {
+			t.keys += "1\r13\r" + std::to_string(a) + "\r" + std::to_string(b) + "\r";
+			t.results.push_back("结果是：" + std::to_string(b) + ".000000 " + std::to_string(a) + ".000000");
+		}
+	}
+	t.keys += "0\r";
+	return t;
+}
+
+class HostileTypeAhead : public testing::TestWithParam<unsigned> {};
+
+TEST_P(HostileTypeAhead, NothingLost)
+{
+	std::mt19937 g(GetParam());
+	int count = std::uniform_int_distribution<int>(20000, 100000)(g);
+	pty_session s = start_session(80);
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "14\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	std::string list = "\x1b[200~";
+	for (int i = count; i >= 1; i--)
+		list.append(std::to_string(i)).append("\r");
+	ASSERT_TRUE(type_keys(s, list + "\x1b[201~\r", 4096, 20s));
+	const std::string label = "以升序排列输入的结果是：";
+	auto deadline = clock_type::now() + 20s;
+	while (s.screen.find(label) == std::string::npos && clock_type::now() < deadline)
+		read_for(s, 2ms);
+	std::size_t sorted_at = s.screen.find(label);
+	ASSERT_NE(sorted_at, std::string::npos);
+	typed_ahead t = answers_ahead(g);
+	static const int signals[] = {SIGCONT, SIGTSTP, SIGWINCH};
+	for (char c : t.keys) {
+		ASSERT_EQ(write(s.master, &c, 1), 1);
+		if (std::bernoulli_distribution(0.2)(g))
+			kill(s.pid, signals[std::uniform_int_distribution<int>(0, 2)(g)]);
+		if (std::bernoulli_distribution(0.1)(g))
+			std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 30)(g)));
+	}
+	ASSERT_TRUE(wait_end(s, 30s)) << "state " << process_state(s.pid) << "; keys typed ahead: " << shown_bytes(t.keys, 400) << "\nthe screen ends: " << shown_bytes(std::string_view(s.screen).substr(s.screen.size() > 1500 ? s.screen.size() - 1500 : 0), 3000);
+	EXPECT_EQ(s.stop_signal, 0);
+	EXPECT_EQ(s.status, 0);
+	EXPECT_TRUE(modes_kept(s));
+	std::size_t end = s.screen.find("\r\n", sorted_at);
+	ASSERT_NE(end, std::string::npos);
+	EXPECT_EQ(occurrences(s.screen.substr(sorted_at, end - sorted_at), ".000000 "), static_cast<std::size_t>(count));
+	std::size_t at = end;
+	for (const std::string& result : t.results) {
+		at = s.screen.find(result, at);
+		ASSERT_NE(at, std::string::npos) << "not answered: " << result << "; keys typed ahead: " << shown_bytes(t.keys, 400);
+	}
+	stop_session(s);
+	expect_no_sanitizer_report(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HostileTypeAhead, testing::Range(1u, 9u),
+	[](const testing::TestParamInfo<unsigned>& info) { return std::string("seed_").append(std::to_string(info.param)); });
 
 } // namespace
