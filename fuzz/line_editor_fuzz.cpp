@@ -1,15 +1,21 @@
 // The line editor's core under libFuzzer: any keys, in pieces of any size,
-// at any width, a dumb terminal too, with resizes and pauses between the
-// pieces. After each piece the cursor must stand at the start of a
-// character of the line, and a screen model fed all the core wrote must
-// show the line and the cursor exactly.
+// at any width from one column, on a terminal of a few rows or of any
+// height, a dumb terminal too, with resizes and pauses between the pieces.
+// After each piece the cursor must stand at the start of a character of
+// the line, and a screen model fed all the core wrote must show the line
+// (on a low terminal, as far as it is drawn below the cursor) and the
+// cursor exactly.
+#include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "line_editor.h"
 #include "unit/screen_model.h"
@@ -30,11 +36,44 @@ void fail(const char* what, const std::string& detail)
 	std::abort();
 }
 
+bool is_full_width(const std::string& character)
+{
+	std::mbstate_t state{};
+	wchar_t wc = 0;
+	std::size_t n = std::mbrtowc(&wc, character.data(), character.size(), &state);
+	return n == character.size() && wcwidth(wc) == 2;
+}
+
+// What the screen shows of the line, and the cursor's byte in it: the part
+// drawn so far, a full-width character as a '?' on one column, a Tab as a
+// blank.
+std::pair<std::string, std::size_t> shown_part(const line_editor& e)
+{
+	std::size_t end = e.rows < LONG_MAX / 8 && !e.dumb ? e.drawn_to : e.line.size();
+	std::string shown;
+	std::size_t cursor = 0;
+	for (std::size_t i = 0; i < end;) {
+		std::size_t n = character_length(e.line, i);
+		if (i == e.cursor)
+			cursor = shown.size();
+		bool too_wide = e.columns == 1 && !e.dumb && is_full_width(e.line.substr(i, n));
+		shown += too_wide ? std::string("?") : e.line.substr(i, n);
+		i += n;
+	}
+	if (e.cursor >= end)
+		cursor = shown.size();
+	std::replace(shown.begin(), shown.end(), '\t', ' ');
+	return {shown, cursor};
+}
+
 void check(const line_editor& e, const screen_model& s)
 {
 	if (e.cursor > e.line.size() || !on_character_start(e))
 		fail("cursor outside the line", std::to_string(e.cursor));
-	std::string difference = screen_difference(s, e.line, e.cursor);
+	if (e.cursor > e.drawn_to && !e.dumb)
+		fail("cursor beyond what is drawn", std::to_string(e.cursor) + " > " + std::to_string(e.drawn_to));
+	auto [shown, cursor] = shown_part(e);
+	std::string difference = screen_difference(s, shown, cursor);
 	if (!difference.empty())
 		fail("screen", difference);
 }
@@ -75,8 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	if (size < 2)
 		return 0;
 	line_editor e;
-	e.columns = 2 + data[0] % 40;
+	e.columns = 1 + data[0] % 41;
 	e.dumb = data[0] >= 250;
+	if (data[1] >= 192)
+		e.rows = 1 + data[1] % 8;
 	std::size_t piece = 1 + data[1] % 64;
 	std::string_view keys(reinterpret_cast<const char*>(data) + 2, size - 2);
 	start_line(e);
@@ -85,12 +126,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 		std::string_view part = keys.substr(0, piece);
 		// Now and then the window changes width, to that of the next byte.
 		long columns = 2 + static_cast<unsigned char>(part[0]) % 40;
-		if (round % 5 == 4 && !e.dumb && columns != e.columns) {
+		if (round % 5 == 4 && !e.dumb && e.columns > 1 && columns != e.columns) {
+			// A terminal that rewraps shows what was drawn at the new
+			// width, the cursor on its character. (One column is left out:
+			// there a full-width character is shown otherwise.)
+			auto [drawn, cursor] = shown_part(e);
 			s = screen_model{columns, {}, 0, 0, false};
+			model_write(s, drawn);
 			e.screen.clear();
-			model_cell at = expected_cell(s, e.line, e.cursor);
+			model_cell at = expected_cell(s, drawn, cursor);
 			s.row = at.row;
 			s.column = at.column;
+			s.pending_wrap = false;
 			resize_line(e, columns);
 		}
 		edit_event event = edit_event::none;

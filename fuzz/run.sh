@@ -31,11 +31,13 @@ rm -f fuzz-*.log line-editor-fuzz.log crash-* timeout-* oom-* leak-*
 fuzz/dialogue_fuzz corpus seeds -dict=../fuzz/dialogue.dict \
 	-max_len=20000 -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" \
 	-print_final_stats=1 -jobs="$jobs" -workers="$jobs" >fuzz.log 2>&1 || true
-# The line editor's core, from three sessions of keys (0xff a pause).
+# The line editor's core, from sessions of keys (0xff a pause).
 mkdir -p corpus-line-editor
 printf '\120\007\033[200~3\r1\r2\033[201~\r' >corpus-line-editor/paste
 printf '\012\003\344\275\240\357\274\221\033[D\033[D12\033[H\033[3~\027\013\025\033[A\r' >corpus-line-editor/keys
 printf '\050\010\033\3771\033[200~1 2\r\377\033]11;x\377\344\275\3773\r' >corpus-line-editor/pauses
+printf '\000\010\344\275\240\357\274\22112\033[D\033[D3\r' >corpus-line-editor/one-column
+printf '\011\302%0300d\001\033[200~4567\033[201~\0058\r' 0 >corpus-line-editor/low-screen
 fuzz/line_editor_fuzz corpus-line-editor -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
 	-max_total_time="$seconds" -print_final_stats=1 >line-editor-fuzz.log 2>&1 || true
 found=$(find . -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \))
