@@ -470,15 +470,18 @@ void start_shell(tmux_session& s)
 	ASSERT_TRUE(screen_ends_with(s, "$ modes=$(stty -g)\n$"));
 }
 
-// What the shell says of the job and of the terminal's settings, a moment
-// after `kill %1`.
-std::string after_kill(tmux_session& s)
+// A moment after `kill %1`, the shell says the job was terminated, not
+// stopped, and the terminal has the shell's settings.
+void expect_ended_by_kill(tmux_session& s)
 {
 	send_keys(s, {typed("kill %1; sleep 1; jobs; [ \"$(stty -g)\" = \"$modes\" ] && echo same settings"), key("Enter")});
 	pane_view v = wait_for_screen(s, [](const pane_view& w) { return ends_with_text(w, "same settings\n$"); },
 		std::chrono::seconds(10));
 	std::size_t at = v.text.rfind("$ kill %1");
-	return at == std::string::npos ? v.text : v.text.substr(at);
+	std::string said = at == std::string::npos ? v.text : v.text.substr(at);
+	EXPECT_NE(said.find("Terminated"), std::string::npos) << said;
+	EXPECT_EQ(said.find("Stopped"), std::string::npos) << said;
+	EXPECT_NE(said.find("same settings"), std::string::npos) << said;
 }
 
 // A job in the background or stopped ends at `kill %1`, at once, and the
@@ -489,10 +492,7 @@ TEST(display, KillEndsABackgroundJob)
 	start_shell(s);
 	send_keys(s, {typed(shell_words(program_command()) + " &"), key("Enter")});
 	ASSERT_TRUE(screen_ends_with(s, "0：退出\n" + choose_row));
-	std::string said = after_kill(s);
-	EXPECT_NE(said.find("Terminated"), std::string::npos) << said;
-	EXPECT_EQ(said.find("Stopped"), std::string::npos) << said;
-	EXPECT_NE(said.find("same settings"), std::string::npos) << said;
+	expect_ended_by_kill(s);
 }
 
 TEST(display, KillEndsAStoppedJob)
@@ -503,10 +503,7 @@ TEST(display, KillEndsAStoppedJob)
 	ASSERT_TRUE(choose_operation(s, "1", numbers_prompt));
 	send_keys(s, {typed("12"), key("C-z")});
 	ASSERT_TRUE(screen_ends_with(s, "$"));
-	std::string said = after_kill(s);
-	EXPECT_NE(said.find("Terminated"), std::string::npos) << said;
-	EXPECT_EQ(said.find("Stopped"), std::string::npos) << said;
-	EXPECT_NE(said.find("same settings"), std::string::npos) << said;
+	expect_ended_by_kill(s);
 }
 
 // Stopped twice: each time the shell gets its own settings back, and after

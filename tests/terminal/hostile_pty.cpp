@@ -1,5 +1,7 @@
 #include "hostile_pty.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -254,4 +256,14 @@ bool modes_kept(const pty_session& s)
 	const termios& a = s.initial;
 	return a.c_iflag == now.c_iflag && a.c_oflag == now.c_oflag && a.c_cflag == now.c_cflag &&
 		a.c_lflag == now.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, now.c_cc);
+}
+
+void expect_ends_at_0(pty_session& s)
+{
+	using namespace std::chrono_literals;
+	EXPECT_TRUE(type_keys(s, "0\r", 64, 5s));
+	EXPECT_TRUE(wait_end(s, 20s)) << "not ended 20 s after 0, state " << process_state(s.pid);
+	EXPECT_EQ(s.status, 0);
+	EXPECT_TRUE(modes_kept(s));
+	stop_session(s);
 }

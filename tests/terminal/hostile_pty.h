@@ -43,3 +43,7 @@ long cpu_time_ms(pid_t pid);
 char process_state(pid_t pid);
 // Whether the terminal's settings are those it had at the start.
 bool modes_kept(const pty_session& s);
+// Types 0 and Enter, at the choice prompt or the continue question: the
+// program ends with status 0 and the terminal's settings as they were.
+// The session is stopped then.
+void expect_ends_at_0(pty_session& s);

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "hostile_pty.h"
+#include "named_cases.h"
 #include "pseudo_terminal.h"
 #include "test.h"
 
@@ -130,11 +131,6 @@ struct ending_case {
 	bool nonblocking; // the terminal left non-blocking
 };
 
-void PrintTo(const ending_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
-
 class EndingSignal : public testing::TestWithParam<ending_case> {};
 
 // A signal that ends the program ends it at once, with the settings and
@@ -177,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(
 	ending_case{"HangUpWhileEchoUnreadNonBlocking", SIGHUP, true, true},
 	ending_case{"InterruptWhileEchoUnreadNonBlocking", SIGINT, true, true},
 	ending_case{"QuitWhileEchoUnreadNonBlocking", SIGQUIT, true, true}
-), [](const testing::TestParamInfo<ending_case>& info) { return std::string(info.param.name); });
+), name_of<ending_case>);
 
 // Ctrl+C stops a long computation (a power with an exponent of two
 // thousand million), after the prompt has been shown.
@@ -205,11 +201,6 @@ struct storm_case {
 	int runs;
 	int late_signal;          // once, at a random instant around the exit
 };
-
-void PrintTo(const storm_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
 
 // Sends the signals in turn, one every few microseconds, until told to stop.
 struct signal_storm {
@@ -289,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, ExitAmongSignals, testing::Values(
 	storm_case{"Stop", {SIGTSTP}, 60, 0},
 	storm_case{"TermAmongContinues", {SIGCONT}, 100, SIGTERM},
 	storm_case{"Resize", {SIGWINCH, SIGCONT}, 30, 0}
-), [](const testing::TestParamInfo<storm_case>& info) { return std::string(info.param.name); });
+), name_of<storm_case>);
 
 // Ctrl+\ typed once the terminal is given back at the exit: it has become
 // a signal again, but the exit's status stays 0.
@@ -382,11 +373,6 @@ struct echo_case {
 	bool controlling_terminal; // another terminal, or none at all
 };
 
-void PrintTo(const echo_case& c, std::ostream* os)
-{
-	*os << c.name;
-}
-
 class EchoTarget : public testing::TestWithParam<echo_case> {};
 
 // Standard input on one terminal, output and errors into a pipe, and the
@@ -451,7 +437,7 @@ TEST_P(EchoTarget, IsTheTerminalTypedAt)
 INSTANTIATE_TEST_SUITE_P(Descriptors, EchoTarget, testing::Values(
 	echo_case{"AnotherControllingTerminal", true},
 	echo_case{"NoControllingTerminal", false}
-), [](const testing::TestParamInfo<echo_case>& info) { return std::string(info.param.name); });
+), name_of<echo_case>);
 
 // Stopped by SIGSTOP, which no program can catch, then the terminal set
 // back to its usual settings as a shell does, then continued: the program
@@ -476,11 +462,7 @@ TEST(Signals, ContinuedAfterTheShellResetTheTerminal)
 	EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u) << "the terminal was not taken again";
 	ASSERT_TRUE(type_keys(s, "12 3\x1b[D" "4\r", 64, 5s));
 	EXPECT_TRUE(wait_for_text(s, "结果为：55.000000", 0, 5s));
-	ASSERT_TRUE(type_keys(s, "0\r", 64, 5s));
-	ASSERT_TRUE(wait_end(s, 5s));
-	EXPECT_EQ(s.status, 0);
-	EXPECT_TRUE(modes_kept(s));
-	stop_session(s);
+	expect_ends_at_0(s);
 }
 
 } // namespace

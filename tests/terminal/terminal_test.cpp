@@ -370,10 +370,8 @@ TEST(Terminal, ResizeBetweenLines)
 	ASSERT_TRUE(type_keys(s, std::string(25, '1') + home + "2 ", 64, 5s));
 	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
 	EXPECT_NE(s.screen.find("\x1b[1A", before), std::string::npos) << shown_bytes(s.screen.substr(before), 2000);
-	ASSERT_TRUE(type_keys(s, "\r0\r", 64, 5s));
-	ASSERT_TRUE(wait_end(s, 20s));
-	EXPECT_EQ(s.status, 0);
-	stop_session(s);
+	ASSERT_TRUE(type_keys(s, "\r", 64, 5s));
+	expect_ends_at_0(s);
 }
 
 // Ctrl+S typed ahead while a long list is written stops the output, as the
@@ -397,11 +395,7 @@ TEST(Terminal, CtrlSStopsTheOutputBetweenLines)
 	ASSERT_TRUE(type_keys(s, "\x11", 1, 5s));
 	ASSERT_TRUE(wait_quiet(s, 300ms, 20s));
 	EXPECT_NE(s.screen.find(" 99999.000000 100000.000000 \r\n"), std::string::npos);
-	ASSERT_TRUE(type_keys(s, "0\r", 64, 5s));
-	ASSERT_TRUE(wait_end(s, 20s));
-	EXPECT_EQ(s.status, 0);
-	EXPECT_TRUE(modes_kept(s));
-	stop_session(s);
+	expect_ends_at_0(s);
 }
 
 } // namespace
