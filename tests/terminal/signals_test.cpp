@@ -127,21 +127,31 @@ TEST(Signals, CtrlZBetweenLinesKeepsTypedAheadKeysAndOutput)
 struct ending_case {
 	const char* name;
 	int signal_number;
-	bool echo_unread; // the screen not read while a long line is typed
-	bool nonblocking; // the terminal left non-blocking
+	bool echo_unread;  // the screen not read while a long line is typed
+	bool nonblocking;  // the terminal left non-blocking
+	bool flow_stopped; // the terminal's output stopped, as by Ctrl+S at the far end
 };
 
 class EndingSignal : public testing::TestWithParam<ending_case> {};
 
 // A signal that ends the program ends it at once, with the settings and
-// bracketed paste given back, whether a line is half typed or the echo of
-// a long one waits on a terminal that nobody reads.
+// bracketed paste given back, whether a line is half typed, the echo of a
+// long one waits on a terminal that nobody reads, or the terminal's output
+// is stopped.
 TEST_P(EndingSignal, EndsAtOnceWithTheTerminalGivenBack)
 {
 	const ending_case& c = GetParam();
 	pty_session s = start_session(80, c.nonblocking);
 	ASSERT_TRUE(reaches_choice_14(s));
-	if (c.echo_unread) {
+	int stopper = -1;
+	if (c.flow_stopped) {
+		char path[128] = {};
+		ASSERT_EQ(ptsname_r(s.master, path, sizeof path), 0);
+		stopper = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+		ASSERT_GE(stopper, 0);
+		ASSERT_EQ(tcflow(stopper, TCOOFF), 0);
+		ASSERT_TRUE(type_keys(s, "12 3", 64, 5s));
+	} else if (c.echo_unread) {
 		std::string keys;
 		for (int i = 0; i < 200000; i++)
 			keys += "7 ";
@@ -152,10 +162,15 @@ TEST_P(EndingSignal, EndsAtOnceWithTheTerminalGivenBack)
 	}
 	std::this_thread::sleep_for(100ms);
 	kill(s.pid, c.signal_number);
-	ASSERT_TRUE(ends_unread(s, 2s)) << "still running 2 s after the signal, state " << process_state(s.pid);
+	bool ended = ends_unread(s, 2s);
+	if (stopper >= 0) {
+		tcflow(stopper, TCOON);
+		close(stopper);
+	}
+	ASSERT_TRUE(ended) << "still running 2 s after the signal, state " << process_state(s.pid);
 	EXPECT_EQ(s.status, 128 + c.signal_number);
 	EXPECT_TRUE(modes_kept(s));
-	if (!c.echo_unread) {
+	if (!c.echo_unread && !c.flow_stopped) {
 		read_for(s, 100ms);
 		EXPECT_GT(s.screen.rfind("\x1b[?2004l"), s.screen.rfind(reading_a_line)) << "bracketed paste left on";
 	}
@@ -163,16 +178,20 @@ TEST_P(EndingSignal, EndsAtOnceWithTheTerminalGivenBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(
-	ending_case{"TermWithHalfTypedLine", SIGTERM, false, false},
-	ending_case{"HangUpWithHalfTypedLine", SIGHUP, false, false},
-	ending_case{"InterruptWithHalfTypedLine", SIGINT, false, false},
-	ending_case{"QuitWithHalfTypedLine", SIGQUIT, false, false},
-	ending_case{"TermWhileEchoUnread", SIGTERM, true, false},
-	ending_case{"HangUpWhileEchoUnread", SIGHUP, true, false},
-	ending_case{"TermWhileEchoUnreadNonBlocking", SIGTERM, true, true},
-	ending_case{"HangUpWhileEchoUnreadNonBlocking", SIGHUP, true, true},
-	ending_case{"InterruptWhileEchoUnreadNonBlocking", SIGINT, true, true},
-	ending_case{"QuitWhileEchoUnreadNonBlocking", SIGQUIT, true, true}
+	ending_case{"TermWithHalfTypedLine", SIGTERM, false, false, false},
+	ending_case{"HangUpWithHalfTypedLine", SIGHUP, false, false, false},
+	ending_case{"InterruptWithHalfTypedLine", SIGINT, false, false, false},
+	ending_case{"QuitWithHalfTypedLine", SIGQUIT, false, false, false},
+	ending_case{"TermWhileEchoUnread", SIGTERM, true, false, false},
+	ending_case{"HangUpWhileEchoUnread", SIGHUP, true, false, false},
+	ending_case{"TermWhileEchoUnreadNonBlocking", SIGTERM, true, true, false},
+	ending_case{"HangUpWhileEchoUnreadNonBlocking", SIGHUP, true, true, false},
+	ending_case{"InterruptWhileEchoUnreadNonBlocking", SIGINT, true, true, false},
+	ending_case{"QuitWhileEchoUnreadNonBlocking", SIGQUIT, true, true, false},
+	ending_case{"TermWhileOutputStopped", SIGTERM, false, false, true},
+	ending_case{"HangUpWhileOutputStopped", SIGHUP, false, false, true},
+	ending_case{"InterruptWhileOutputStopped", SIGINT, false, false, true},
+	ending_case{"TermWhileOutputStoppedNonBlocking", SIGTERM, false, true, true}
 ), name_of<ending_case>);
 
 // Ctrl+C stops a long computation (a power with an exponent of two
