@@ -322,10 +322,18 @@ INSTANTIATE_TEST_SUITE_P(Terminal, LongLine, testing::Bool(),
 // GB18030 gets the GBK bytes, and what is typed in it is read.
 TEST(Terminal, EncodingFromTheNameOfAMissingLocale)
 {
+	// A four-byte character (here one whose last byte is a 9) is one
+	// character of two cells, and a separator once read.
+	const std::string four_bytes = "\x81\x30\x81\x39";
 	terminal_run r = run_on_terminal({{"LOCPATH=/nonexistent", "LANG=zh_CN.GB18030"}},
-		{"1\n", encode_gbk("１２　３") + left + "4\n", "0\n"});
+		{"1\n", encode_gbk("１２　３") + left + "4\n", "1\n", "14\n", "3" + four_bytes + "6" + left + left + "1\n", "0\n"});
 	EXPECT_NE(r.screen.find(encode_gbk("欢迎使用Quenmira，本计算器有功能：")), std::string::npos) << r.screen;
+	// The line drawn once with the 4 in it, the cursor after the 4 on the
+	// eighth cell; and after the 1 before the four-byte character.
+	EXPECT_NE(r.screen.find(encode_gbk("１２　4３") + "\r\x1b[7C"), std::string::npos) << shown_bytes(r.screen, 5000);
 	EXPECT_NE(r.screen.find(encode_gbk("结果为：55.000000")), std::string::npos) << decode_gbk(r.screen);
+	EXPECT_NE(r.screen.find("31" + four_bytes + "6\r\x1b[2C"), std::string::npos) << shown_bytes(r.screen, 5000);
+	EXPECT_NE(r.screen.find(encode_gbk("以升序排列输入的结果是：6.000000 31.000000 ")), std::string::npos) << decode_gbk(r.screen);
 	EXPECT_EQ(r.status, 0);
 }
 
