@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(NaNRule, Transcript, testing::Values(
 	once("AdditionFirstNaN", "1\nnan -nan", two + "结果为：nan\n"),
 	once("AdditionFirstNegativeNaN", "1\n-nan nan", two + "结果为：-nan\n"),
 	once("SubtractionSecondNaN", "2\n1 nan", two + "结果为：nan\n"),
+	once("SubtractionFirstNaN", "2\n-nan nan", two + "结果为：-nan\n"),
 	once("MultiplicationFirstNaN", "3\nnan -nan", two + "结果为：nan\n"),
 	once("MultiplicationNegativeNaN", "3\n-nan 0", two + "结果为：-nan\n"),
 	once("DivisionFirstNaN", "4\n-nan nan", division_prompt + "结果为：-nan\n"),
@@ -101,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
 		C + two + "结果为：26.000000\n" + G + G, 0},
 	once("SignsAndPoints", "1\n+.5 -.25e1", two + "结果为：-2.000000\n"),
 	once("HexadecimalForms", "1\n0X.8 0x1P-1", two + "结果为：1.000000\n"),
+	once("HexadecimalDigitsInEitherCase", "1\n0XaBcDeF 0x.F", two + "结果为：11259375.937500\n"),
+	// An exponent beyond every int: infinity, and zero.
+	once("HugeHexadecimalExponents", "13\n0x1p99999999999999999999 0x1p-99999999999999999999",
+		two + "结果是：0.000000 inf\n"),
 	// "0x" without a hexadecimal digit is the number 0 and an "x".
 	once("HexPrefixAlone", "13\n0x 5\n0 5", two + two_again + "结果是：5.000000 0.000000\n"),
 	// An exponent letter without digits stays behind.
