@@ -190,6 +190,17 @@ bool wait_quiet(pty_session& s, std::chrono::milliseconds quiet, std::chrono::mi
 	return false;
 }
 
+bool wait_for_text(pty_session& s, const std::string& text, std::size_t from, std::chrono::milliseconds limit)
+{
+	auto deadline = clock_type::now() + limit;
+	while (s.screen.find(text, from) == std::string::npos) {
+		if (clock_type::now() > deadline || ended(s))
+			return false;
+		read_for(s, std::chrono::milliseconds(10));
+	}
+	return true;
+}
+
 bool wait_end(pty_session& s, std::chrono::milliseconds limit)
 {
 	auto deadline = clock_type::now() + limit;

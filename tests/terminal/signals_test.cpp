@@ -35,19 +35,6 @@ using clock_type = std::chrono::steady_clock;
 const std::string reading_a_line = "\x1b[?2004h";
 const std::string sorted_label = "以升序排列输入的结果是：";
 
-// Reads until the screen holds `text` at or after `from`; false when the
-// program ended first or `limit` passed.
-bool wait_for_text(pty_session& s, const std::string& text, std::size_t from, std::chrono::milliseconds limit)
-{
-	auto deadline = clock_type::now() + limit;
-	while (s.screen.find(text, from) == std::string::npos) {
-		if (clock_type::now() > deadline || s.terminal_gone)
-			return false;
-		read_for(s, 10ms);
-	}
-	return true;
-}
-
 // Writes as a person types ahead while nobody reads the screen: the
 // program's output is left where it is. False when the keys did not all
 // fit within `limit`.

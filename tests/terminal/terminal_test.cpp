@@ -364,16 +364,22 @@ TEST(Terminal, NoWidthIsEighty)
 	EXPECT_EQ(r.status, 0);
 }
 
-// A resize between two lines, or during a computation: the next line is
+// A resize while no line is read, during a computation: the next line is
 // laid out at the new width.
-TEST(Terminal, ResizeBetweenLines)
+TEST(Terminal, ResizeDuringAComputation)
 {
 	pty_session s = start_session(80);
 	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "10\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	std::size_t asked = s.screen.size();
+	ASSERT_TRUE(type_keys(s, "1.0000001 600000000\r", 64, 5s));
+	set_width(s, 20);
+	ASSERT_TRUE(wait_for_text(s, "您是否继续", asked, 20s));
 	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
 	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
-	set_width(s, 20);
-	read_for(s, 100ms);
+	ASSERT_TRUE(type_keys(s, "14\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
 	std::size_t before = s.screen.size();
 	ASSERT_TRUE(type_keys(s, std::string(25, '1') + home + "2 ", 64, 5s));
 	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
