@@ -446,6 +446,8 @@ TEST_F(LineEditor, LeftWalksBackOverALongLine)
 INSTANTIATE_TEST_SUITE_P(Core, Screen, testing::Values(
 	screen_case{"TypedThenEditedAtStart", 10, {"123456789012345", "\x01", "ab", "\x7f\x7f\x7f"}, 0},
 	screen_case{"WideAtLastColumnWraps", 9, {"1234" + wides(6), "\x01" "x", "\x1b[3~\x1b[3~"}, 0},
+	// Two columns: a full-width character fills a row.
+	screen_case{"TwoColumns", 2, {"1" + wides(3) + "2", left + left, "x"}, 0},
 	screen_case{"EndsAtTheEdge", 5, {"12345", "\x7f", "5", "67890", "\x01", "\x05"}, 0},
 	screen_case{"LeftAcrossRows", 6, {"1" + wides(5), left + left + left, left + left, "\x06\x06"}, 0},
 	screen_case{"HistoryOfAnotherLength", 8, {"12345678901234567890\r", "ab", "\x1b[A", "\x1b[B"}, 0},
