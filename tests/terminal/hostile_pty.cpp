@@ -128,7 +128,7 @@ std::vector<std::string> stat_fields(pid_t pid)
 
 } // namespace
 
-pty_session start_session(unsigned short columns, bool nonblocking)
+pty_session start_session(unsigned short columns, bool nonblocking, bool hang_up_ignored)
 {
 	pty_session s;
 	s.initial = fresh_modes();
@@ -139,10 +139,18 @@ pty_session start_session(unsigned short columns, bool nonblocking)
 	// whatever this test process inherited.
 	launch_options options;
 	options.environment = &environment;
-	options.default_signals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD};
+	options.default_signals = {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD};
+	if (!hang_up_ignored)
+		options.default_signals.push_back(SIGHUP);
 	options.unblock_signals = true;
 	options.nonblocking_terminal = nonblocking;
+	// An ignored signal stays ignored in the program started.
+	struct sigaction ignore {}, saved {};
+	ignore.sa_handler = SIG_IGN;
+	sigaction(SIGHUP, hang_up_ignored ? &ignore : nullptr, &saved);
 	terminal_launch started = launch_on_terminal(program_command(), s.initial, size, options);
+	if (hang_up_ignored)
+		sigaction(SIGHUP, &saved, nullptr);
 	s.pid = started.pid;
 	s.master = started.master;
 	return s;

@@ -21,8 +21,9 @@ struct pty_session {
 };
 
 // LANG=C.UTF-8, TERM=xterm, 24 rows of `columns`, the terminal blocking or
-// not; a sanitizer's report ends the program with 86 or 87, never 0 or 1.
-pty_session start_session(unsigned short columns, bool nonblocking = false);
+// not, SIGHUP ignored (as under nohup) or not; a sanitizer's report ends
+// the program with 86 or 87, never 0 or 1.
+pty_session start_session(unsigned short columns, bool nonblocking = false, bool hang_up_ignored = false);
 // Writes the keys, at most `chunk` bytes at once; false when the program
 // ended, or took none of them for `limit`.
 bool type_keys(pty_session& s, std::string_view keys, std::size_t chunk, std::chrono::milliseconds limit);

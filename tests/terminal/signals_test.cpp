@@ -22,6 +22,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "hostile_keys.h"
 #include "hostile_pty.h"
 #include "named_cases.h"
 #include "pseudo_terminal.h"
@@ -377,13 +378,15 @@ void read_terminal(pty_pair& t)
 struct echo_case {
 	const char* name;
 	bool controlling_terminal; // another terminal, or none at all
+	bool output_there;         // output and errors on it, standard input read-only
 };
 
 class EchoTarget : public testing::TestWithParam<echo_case> {};
 
 // Standard input on one terminal, output and errors into a pipe, and the
 // controlling terminal another one or none: the echo and the paste
-// switches go to the terminal typed at, and nothing to the other.
+// switches go to the terminal typed at, and nothing to the other. With
+// the output on the other terminal, that one gets the texts alone.
 TEST_P(EchoTarget, IsTheTerminalTypedAt)
 {
 	pty_pair typed_at = open_terminal();
@@ -396,11 +399,17 @@ TEST_P(EchoTarget, IsTheTerminalTypedAt)
 	posix_spawn_file_actions_init(&actions);
 	// A session leader's first terminal opened without O_NOCTTY becomes its
 	// controlling terminal.
-	if (GetParam().controlling_terminal)
+	const echo_case& c = GetParam();
+	if (c.controlling_terminal)
 		posix_spawn_file_actions_addopen(&actions, 0, controlling.path.c_str(), O_RDWR, 0);
-	posix_spawn_file_actions_addopen(&actions, 0, typed_at.path.c_str(), O_RDWR | O_NOCTTY, 0);
-	posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-	posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+	if (c.output_there) {
+		posix_spawn_file_actions_adddup2(&actions, 0, 1);
+		posix_spawn_file_actions_adddup2(&actions, 0, 2);
+	} else {
+		posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+		posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+	}
+	posix_spawn_file_actions_addopen(&actions, 0, typed_at.path.c_str(), (c.output_there ? O_RDONLY : O_RDWR) | O_NOCTTY, 0);
 	posix_spawn_file_actions_addclose(&actions, output[1]);
 	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=xterm"};
 	launch_options options;
@@ -431,18 +440,26 @@ TEST_P(EchoTarget, IsTheTerminalTypedAt)
 	int status = wait_for_exit(pid);
 	pump(50ms);
 	EXPECT_EQ(status, 0);
-	EXPECT_NE(output_text(piped).find("结果为：42.000000"), std::string::npos) << output_text(piped);
 	EXPECT_NE(typed_at.screen.find("20 22"), std::string::npos) << typed_at.screen;
 	EXPECT_NE(typed_at.screen.find(reading_a_line), std::string::npos) << typed_at.screen;
-	EXPECT_EQ(controlling.screen, "");
+	if (c.output_there) {
+		EXPECT_NE(controlling.screen.find("结果为：42.000000"), std::string::npos) << controlling.screen;
+		EXPECT_EQ(controlling.screen.find("20 22"), std::string::npos) << controlling.screen;
+		EXPECT_EQ(controlling.screen.find("\x1b["), std::string::npos) << controlling.screen;
+		EXPECT_EQ(typed_at.screen.find("结果为"), std::string::npos) << typed_at.screen;
+	} else {
+		EXPECT_NE(output_text(piped).find("结果为：42.000000"), std::string::npos) << output_text(piped);
+		EXPECT_EQ(controlling.screen, "");
+	}
 	close(output[0]);
 	for (int fd : {typed_at.master, typed_at.slave, controlling.master, controlling.slave})
 		close(fd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, EchoTarget, testing::Values(
-	echo_case{"AnotherControllingTerminal", true},
-	echo_case{"NoControllingTerminal", false}
+	echo_case{"AnotherControllingTerminal", true, false},
+	echo_case{"NoControllingTerminal", false, false},
+	echo_case{"OutputOnAnotherTerminal", true, true}
 ), name_of<echo_case>);
 
 // Stopped by SIGSTOP, which no program can catch, then the terminal set
@@ -468,6 +485,38 @@ TEST(Signals, ContinuedAfterTheShellResetTheTerminal)
 	EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u) << "the terminal was not taken again";
 	ASSERT_TRUE(type_keys(s, "12 3\x1b[D" "4\r", 64, 5s));
 	EXPECT_TRUE(wait_for_text(s, "结果为：55.000000", 0, 5s));
+	expect_ends_at_0(s);
+}
+
+// Started with SIGHUP ignored, as under nohup: a hang-up signal changes
+// nothing, and the dialogue goes on.
+TEST(Signals, IgnoredHangUpStaysIgnored)
+{
+	pty_session s = start_session(80, false, true);
+	ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
+	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
+	ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s) && wait_quiet(s, 100ms, 5s));
+	kill(s.pid, SIGHUP);
+	ASSERT_TRUE(type_keys(s, "2 3\r", 64, 5s));
+	EXPECT_TRUE(wait_for_text(s, "结果为：5.000000", 0, 5s));
+	expect_ends_at_0(s);
+}
+
+// Ctrl+Z where no shell with job control would resume the program: the
+// line stays as it is on the screen, drawn once.
+TEST(Signals, CtrlZWithoutJobControlChangesNothing)
+{
+	pty_session s = start_session(80);
+	ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
+	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
+	ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s));
+	ASSERT_TRUE(type_keys(s, "12 3", 64, 5s));
+	ASSERT_TRUE(wait_for_text(s, "12 3", 0, 5s));
+	ASSERT_TRUE(type_keys(s, "\x1a", 1, 5s));
+	read_for(s, 200ms);
+	ASSERT_TRUE(type_keys(s, "4\r", 64, 5s));
+	EXPECT_TRUE(wait_for_text(s, "结果为：46.000000", 0, 5s));
+	EXPECT_EQ(occurrences(s.screen, "12 3"), 1u) << shown_bytes(s.screen.substr(s.screen.find("12 3")), 400);
 	expect_ends_at_0(s);
 }
 

@@ -13,6 +13,7 @@
 
 #include "hostile_keys.h"
 #include "hostile_pty.h"
+#include "named_cases.h"
 #include "pseudo_terminal.h"
 #include "test.h"
 
@@ -411,5 +412,37 @@ TEST(Terminal, CtrlSStopsTheOutputBetweenLines)
 	EXPECT_NE(s.screen.find(" 99999.000000 100000.000000 \r\n"), std::string::npos);
 	expect_ends_at_0(s);
 }
+
+// Which encoding a terminal gets where the locale named is not installed:
+// the first of LC_ALL, LC_CTYPE and LANG that is set names it, by the
+// codeset after its dot and before any modifier.
+struct locale_name_case {
+	const char* name;
+	std::vector<std::string> environment;
+	bool gbk;
+};
+
+class LocaleName : public testing::TestWithParam<locale_name_case> {};
+
+TEST_P(LocaleName, GivesTheEncoding)
+{
+	std::vector<std::string> environment = GetParam().environment;
+	environment.push_back("LOCPATH=/nonexistent");
+	terminal_run r = run_on_terminal({environment}, {"0\n"});
+	const std::string welcome = "欢迎使用Quenmira，本计算器有功能：";
+	std::string expected = GetParam().gbk ? encode_gbk(welcome) : welcome;
+	EXPECT_NE(r.screen.find(expected), std::string::npos) << shown_bytes(r.screen, 300);
+	EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, LocaleName, testing::Values(
+	locale_name_case{"CtypeBeforeLang", {"LC_CTYPE=zh_CN.GB18030", "LANG=en_US.UTF-8"}, true},
+	locale_name_case{"AllBeforeCtype", {"LC_ALL=zh_CN.UTF-8", "LC_CTYPE=zh_CN.GBK"}, false},
+	locale_name_case{"EmptyAllPassedOver", {"LC_ALL=", "LC_CTYPE=zh_CN.GBK"}, true},
+	locale_name_case{"ModifierCutOff", {"LANG=zh_CN.gb18030@stroke"}, true},
+	locale_name_case{"Gb2312", {"LANG=zh_CN.GB2312"}, true},
+	locale_name_case{"UnknownCodesetIsUtf8", {"LANG=de_DE.ISO-8859-15"}, false},
+	locale_name_case{"NoCodesetIsUtf8", {"LANG=zh_CN"}, false}
+), name_of<locale_name_case>);
 
 } // namespace
