@@ -385,6 +385,20 @@ TEST(display, LineShownOnceAfterNarrowingAndWidening)
 	EXPECT_TRUE(screen_ends_with(s, go_on_row));
 }
 
+// A line that ends on the last column of the window's last row: the
+// cursor goes on to a new row below it, as the terminal scrolls.
+TEST(display, LineEndingAtTheLastCellOfTheScreen)
+{
+	tmux_session s;
+	start_session(s, program_command(), 20, 6);
+	ASSERT_TRUE(choose_operation(s, "1", numbers_prompt));
+	send_keys(s, {typed("1234567890 234567890")});
+	expect_line(s, numbers_prompt, marked({"1234567890 234567890", "|"}));
+	send_keys(s, {key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, "结果为：1469135780.000000\n" + go_on_row));
+	EXPECT_TRUE(end_at_continue_question(s));
+}
+
 struct paste_case {
 	const char* name;
 	std::string pasted;

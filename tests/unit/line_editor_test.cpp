@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 	keys_case{"ModifiedArrowMoves", "ab\x1b[1;5D" "c", "acb", 2},
 	keys_case{"UnknownSequences", "1\x1b[99~\x1b[?25h\x1b[5;7Z\x1bOP\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13q2", "12", 2},
 	keys_case{"AltKeyIgnored", "1\x1bx2", "12", 2},
+	keys_case{"AltSpaceIgnored", "1\x1b 2", "12", 2},
 	keys_case{"ControlKeysUnbound", std::string("1\x00\x07\x0f\x11\x12\x13\x14\x16\x18\x19\x1c\x1d\x1e\x1f", 15) + "2", "12", 2},
 	keys_case{"EscapeCutByControl", "1\x1b[3\x7f", "", 0},
 	keys_case{"LoneInvalidByte", "5\x80" "6", "5?6", 3},
