@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Utf8, Terminal, testing::Values(
 	terminal_session{"CtrlDAtChoiceEnds", utf8, {ctrl_d}, {"请选择功能："}, 0},
 	terminal_session{"CtrlDInOperationEnds", utf8, {"1\n", ctrl_d}, {"请输入两个数："}, 1},
 	terminal_session{"CtrlCEnds", utf8, {"1\n", ctrl_c}, {"请输入两个数："}, 128 + SIGINT},
+	// The half-typed line is left on a row of its own for the shell.
+	terminal_session{"CtrlCLeavesTheLine", utf8, {"1\n", "12 3" + ctrl_c}, {"12 3\r\r\n\x1b[?2004l"}, 128 + SIGINT},
 	terminal_session{"InputMethodForms", utf8, {"1\n", "１２　３\n", "1\n", "14\n", "3、1、2\n", "1\n", "14\n", "３，１，２\n", "0\n"},
 		{"结果为：15.000000", "以升序排列输入的结果是：1.000000 2.000000 3.000000 ",
 			"以升序排列输入的结果是：1.000000 2.000000 3.000000 "}, 0},

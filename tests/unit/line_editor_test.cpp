@@ -457,6 +457,9 @@ INSTANTIATE_TEST_SUITE_P(Core, Screen, testing::Values(
 	screen_case{"PasteOverManyRows", 7, {"\x1b[200~" + std::string(40, '7') + "\r" + wides(9) + "\x1b[201~", "\x01"}, 0},
 	screen_case{"Narrower", 20, {"123456789012345" + wides(3), left + left}, 7},
 	screen_case{"Wider", 6, {"123456789012345" + wides(3), "\x01\x06\x06"}, 13},
+	// Long enough for several of the layout's known points, which the new
+	// width moves.
+	screen_case{"NarrowerLongLine", 80, {std::string(5000, '1') + wides(2000) + "2"}, 33},
 	screen_case{"TabIsOneBlankCell", 4, {"1\t2\t3\t4\t5", left + left + left, "\t", "\x7f\x7f", "\x01\t"}, 0},
 	// Edits in the middle of a line that holds several of the layout's
 	// marks, the cursor just past one after an edit before it.
