@@ -128,12 +128,22 @@ std::vector<std::string> stat_fields(pid_t pid)
 
 } // namespace
 
-pty_session start_session(unsigned short columns, bool nonblocking, bool hang_up_ignored)
+pty_session start_session(unsigned short columns)
 {
+	session_options options;
+	options.columns = columns;
+	return start_session(options);
+}
+
+pty_session start_session(const session_options& setup)
+{
+	unsigned short columns = setup.columns;
+	bool nonblocking = setup.nonblocking;
+	bool hang_up_ignored = setup.hang_up_ignored;
 	pty_session s;
 	s.initial = fresh_modes();
 	winsize size = {24, columns, 0, 0};
-	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=xterm",
+	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=" + setup.term,
 		"ASAN_OPTIONS=exitcode=86:detect_leaks=0", "UBSAN_OPTIONS=halt_on_error=1:exitcode=87"};
 	// The program starts with the signals as a login shell would give them,
 	// whatever this test process inherited.

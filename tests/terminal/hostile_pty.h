@@ -20,10 +20,17 @@ struct pty_session {
 	termios initial {};
 };
 
-// LANG=C.UTF-8, TERM=xterm, 24 rows of `columns`, the terminal blocking or
-// not, SIGHUP ignored (as under nohup) or not; a sanitizer's report ends
-// the program with 86 or 87, never 0 or 1.
-pty_session start_session(unsigned short columns, bool nonblocking = false, bool hang_up_ignored = false);
+struct session_options {
+	unsigned short columns = 80; // of 24 rows
+	bool nonblocking = false;    // the terminal left non-blocking
+	bool hang_up_ignored = false; // SIGHUP ignored, as under nohup
+	std::string term = "xterm";
+};
+
+// LANG=C.UTF-8; a sanitizer's report ends the program with 86 or 87, never
+// 0 or 1.
+pty_session start_session(const session_options& options);
+pty_session start_session(unsigned short columns);
 // Writes the keys, at most `chunk` bytes at once; false when the program
 // ended, or took none of them for `limit`.
 bool type_keys(pty_session& s, std::string_view keys, std::size_t chunk, std::chrono::milliseconds limit);

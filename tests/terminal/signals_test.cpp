@@ -129,7 +129,9 @@ class EndingSignal : public testing::TestWithParam<ending_case> {};
 TEST_P(EndingSignal, EndsAtOnceWithTheTerminalGivenBack)
 {
 	const ending_case& c = GetParam();
-	pty_session s = start_session(80, c.nonblocking);
+	session_options options;
+	options.nonblocking = c.nonblocking;
+	pty_session s = start_session(options);
 	ASSERT_TRUE(reaches_choice_14(s));
 	int stopper = -1;
 	if (c.flow_stopped) {
@@ -492,7 +494,9 @@ TEST(Signals, ContinuedAfterTheShellResetTheTerminal)
 // nothing, and the dialogue goes on.
 TEST(Signals, IgnoredHangUpStaysIgnored)
 {
-	pty_session s = start_session(80, false, true);
+	session_options options;
+	options.hang_up_ignored = true;
+	pty_session s = start_session(options);
 	ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
 	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
 	ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s) && wait_quiet(s, 100ms, 5s));
@@ -518,6 +522,24 @@ TEST(Signals, CtrlZWithoutJobControlChangesNothing)
 	EXPECT_TRUE(wait_for_text(s, "结果为：46.000000", 0, 5s));
 	EXPECT_EQ(occurrences(s.screen, "12 3"), 1u) << shown_bytes(s.screen.substr(s.screen.find("12 3")), 400);
 	expect_ends_at_0(s);
+}
+
+// A dumb terminal gets no escape code, also when the program is
+// continued (SIGCONT) while it reads a line.
+TEST(Signals, DumbTerminalContinuedGetsNoEscapes)
+{
+	session_options options;
+	options.term = "dumb";
+	pty_session s = start_session(options);
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
+	ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s) && wait_quiet(s, 100ms, 5s));
+	kill(s.pid, SIGCONT);
+	read_for(s, 100ms);
+	ASSERT_TRUE(type_keys(s, "2 3\r", 64, 5s));
+	EXPECT_TRUE(wait_for_text(s, "结果为：5.000000", 0, 5s));
+	expect_ends_at_0(s);
+	EXPECT_EQ(s.screen.find('\x1b'), std::string::npos) << shown_bytes(s.screen, 3000);
 }
 
 } // namespace
