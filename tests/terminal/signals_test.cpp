@@ -464,28 +464,33 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, EchoTarget, testing::Values(
 	echo_case{"OutputOnAnotherTerminal", true, true}
 ), name_of<echo_case>);
 
-// Stopped by SIGSTOP, which no program can catch, then the terminal set
-// back to its usual settings as a shell does, then continued: the program
-// takes the terminal again, edits the line, and gives it back at the end.
+// Stopped by SIGSTOP, which no program can catch, with a line half typed,
+// then the terminal set back to its usual settings as a shell does, then
+// continued: the program takes the terminal again, draws the line again,
+// edits it, and gives the terminal back at the end.
 TEST(Signals, ContinuedAfterTheShellResetTheTerminal)
 {
 	pty_session s = start_session(80);
 	ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
 	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
 	ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s) && wait_quiet(s, 100ms, 5s));
+	ASSERT_TRUE(type_keys(s, "12 3", 64, 5s));
+	ASSERT_TRUE(wait_for_text(s, "12 3", 0, 5s));
 	kill(s.pid, SIGSTOP);
 	auto deadline = clock_type::now() + 5s;
 	while (process_state(s.pid) != 'T' && clock_type::now() < deadline)
 		std::this_thread::sleep_for(5ms);
 	ASSERT_EQ(process_state(s.pid), 'T');
 	tcsetattr(s.master, TCSANOW, &s.initial);
+	std::size_t continued_at = s.screen.size();
 	kill(s.pid, SIGCONT);
 	deadline = clock_type::now() + 5s;
 	termios now {};
 	while (clock_type::now() < deadline && tcgetattr(s.master, &now) == 0 && (now.c_lflag & ICANON) != 0)
 		read_for(s, 5ms);
 	EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u) << "the terminal was not taken again";
-	ASSERT_TRUE(type_keys(s, "12 3\x1b[D" "4\r", 64, 5s));
+	EXPECT_TRUE(wait_for_text(s, "12 3", continued_at, 5s)) << "the half-typed line is not drawn again";
+	ASSERT_TRUE(type_keys(s, "\x1b[D" "4\r", 64, 5s));
 	EXPECT_TRUE(wait_for_text(s, "结果为：55.000000", 0, 5s));
 	expect_ends_at_0(s);
 }

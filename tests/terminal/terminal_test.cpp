@@ -367,6 +367,26 @@ TEST(Terminal, NoWidthIsEighty)
 	EXPECT_EQ(r.status, 0);
 }
 
+// A resize while a line is read: the line is drawn again at the new width
+// at once, before any further key (from the row the cursor is on, since
+// the terminal shows the rows above as it rewrapped them).
+TEST(Terminal, ResizeRedrawsAtOnce)
+{
+	pty_session s = start_session(80);
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "14\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	const std::string line = "30 10 20 40 50 60 70 8";
+	ASSERT_TRUE(type_keys(s, line, 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	std::size_t before = s.screen.size();
+	set_width(s, 20);
+	// The row that the cursor went down to, cleared and drawn again.
+	EXPECT_TRUE(wait_for_text(s, "\x1b[J 8", before, 2s)) << "not drawn again: " << shown_bytes(s.screen.substr(before), 400);
+	ASSERT_TRUE(type_keys(s, "\r", 64, 5s));
+	expect_ends_at_0(s);
+}
+
 // A resize while no line is read, during a computation: the next line is
 // laid out at the new width.
 TEST(Terminal, ResizeDuringAComputation)
