@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "named_cases.h"
@@ -548,6 +549,31 @@ TEST(display, SecondCtrlZThenPaste)
 	ASSERT_TRUE(screen_ends_with(s, go_on_row + "\n0\n$"));
 	send_keys(s, {typed("echo status=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo same settings"), key("Enter")});
 	EXPECT_TRUE(screen_ends_with(s, "\nstatus=0\nsame settings\n$"));
+}
+
+// Ctrl+Z with the output into a pipe (quenmira | cat >/dev/null): the
+// whole job stops, and the shell comes back; fg goes on.
+TEST(display, CtrlZStopsTheWholePipeline)
+{
+	tmux_session s;
+	start_shell(s);
+	send_keys(s, {typed(shell_words(program_command()) + " | cat >/dev/null"), key("Enter")});
+	// The pipe takes the texts; the terminal shows the echo alone, once the
+	// program has had time to take the terminal.
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	send_keys(s, {typed("x")});
+	ASSERT_TRUE(screen_ends_with(s, "/dev/null\nx"));
+	send_keys(s, {key("BSpace"), key("C-z")});
+	pane_view stopped = wait_for_screen(s, [](const pane_view& w) {
+		return w.text.find("Stopped") != std::string::npos && ends_with_text(w, "$");
+	}, std::chrono::seconds(5));
+	EXPECT_NE(stopped.text.find("Stopped"), std::string::npos) << describe(stopped);
+	send_keys(s, {typed("fg"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, "$ fg\n" + shell_words(program_command()) + " | cat > /dev/null"));
+	send_keys(s, {typed("0"), key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, "$"));
+	send_keys(s, {typed("[ \"$(stty -g)\" = \"$modes\" ] && echo same settings"), key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, "\nsame settings\n$"));
 }
 
 } // namespace

@@ -43,6 +43,7 @@ void note_status(pty_session& s, int status)
 	}
 	s.reaped = true;
 	s.status = exit_status(status);
+	s.killed_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 void check_child(pty_session& s)

@@ -16,6 +16,7 @@ struct pty_session {
 	bool terminal_gone = false;  // the program's side is closed, or ours
 	bool reaped = false;
 	int status = -1;             // exit status; 128 + signal when killed
+	int killed_by = 0;           // the signal that ended it, if one did
 	int stop_signal = 0;         // the signal that stopped it, if one did
 	termios initial {};
 };

@@ -61,6 +61,7 @@ bool ends_unread(pty_session& s, std::chrono::milliseconds limit)
 		if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
 			s.reaped = true;
 			s.status = exit_status(status);
+			s.killed_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 			return true;
 		}
 		std::this_thread::sleep_for(5ms);
@@ -158,7 +159,7 @@ TEST_P(EndingSignal, EndsAtOnceWithTheTerminalGivenBack)
 		close(stopper);
 	}
 	ASSERT_TRUE(ended) << "still running 2 s after the signal, state " << process_state(s.pid);
-	EXPECT_EQ(s.status, 128 + c.signal_number);
+	EXPECT_EQ(s.killed_by, c.signal_number) << "status " << s.status;
 	EXPECT_TRUE(modes_kept(s));
 	if (!c.echo_unread && !c.flow_stopped) {
 		read_for(s, 100ms);
@@ -545,6 +546,20 @@ TEST(Signals, DumbTerminalContinuedGetsNoEscapes)
 	EXPECT_TRUE(wait_for_text(s, "结果为：5.000000", 0, 5s));
 	expect_ends_at_0(s);
 	EXPECT_EQ(s.screen.find('\x1b'), std::string::npos) << shown_bytes(s.screen, 3000);
+}
+
+// Ctrl+C while a line is edited ends the program by SIGINT itself, not by
+// a status that only looks like it, so that a shell script that runs the
+// program stops too.
+TEST(Signals, CtrlCWhileEditingEndsBySigint)
+{
+	pty_session s = start_session(80);
+	ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
+	ASSERT_TRUE(type_keys(s, "12\x03", 64, 5s));
+	ASSERT_TRUE(wait_end(s, 5s));
+	EXPECT_EQ(s.killed_by, SIGINT) << "status " << s.status;
+	EXPECT_TRUE(modes_kept(s));
+	stop_session(s);
 }
 
 } // namespace
