@@ -562,4 +562,40 @@ TEST(Signals, CtrlCWhileEditingEndsBySigint)
 	stop_session(s);
 }
 
+// Standard input a pipe and standard output a UTF-8 terminal ("echo ... |
+// quenmira"): the terminal gets the texts in UTF-8, and there is no echo.
+TEST(Descriptors, PipedInputTerminalOutput)
+{
+	pty_pair shown = open_terminal();
+	int input[2];
+	ASSERT_EQ(pipe(input), 0);
+	fcntl(input[1], F_SETFD, FD_CLOEXEC);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, shown.path.c_str(), O_RDWR, 0);
+	posix_spawn_file_actions_adddup2(&actions, 1, 2);
+	posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+	posix_spawn_file_actions_addclose(&actions, input[0]);
+	std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TERM=xterm"};
+	launch_options options;
+	options.environment = &environment;
+	options.own_session = true;
+	pid_t pid = -1;
+	ASSERT_EQ(launch(pid, program_command(), actions, options), 0);
+	posix_spawn_file_actions_destroy(&actions);
+	close(input[0]);
+	const std::string typed = "1\n2 3\n0\n";
+	ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+	close(input[1]);
+	int status = wait_for_exit(pid);
+	std::this_thread::sleep_for(50ms);
+	read_terminal(shown);
+	EXPECT_EQ(status, 0);
+	EXPECT_NE(shown.screen.find("请输入两个数：\r\n结果为：5.000000"), std::string::npos) << shown.screen;
+	EXPECT_EQ(shown.screen.find("2 3"), std::string::npos);
+	EXPECT_EQ(shown.screen.find("\x1b["), std::string::npos);
+	for (int fd : {shown.master, shown.slave})
+		close(fd);
+}
+
 } // namespace
