@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
 	once("SignsAndPoints", "1\n+.5 -.25e1", two + "结果为：-2.000000\n"),
 	once("HexadecimalForms", "1\n0X.8 0x1P-1", two + "结果为：1.000000\n"),
 	once("HexadecimalDigitsInEitherCase", "1\n0XaBcDeF 0x.f", two + "结果为：11259375.937500\n"),
+	// Near the top of the range, each power of two its own.
+	once("HexadecimalNearTheTop", "4\n0x1p1010 0x1p1009", division_prompt + "结果为：2.000000\n"),
 	// An exponent beyond every int: infinity, and zero.
 	once("HugeHexadecimalExponents", "13\n0x1p99999999999999999999 0x1p-99999999999999999999",
 		two + "结果是：0.000000 inf\n"),
