@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
 	transcript{"LongestPrefixAndRestStays", "1\n0x1p4 1e1x\n0\n",
 		C + two + "结果为：26.000000\n" + G + G, 0},
 	once("SignsAndPoints", "1\n+.5 -.25e1", two + "结果为：-2.000000\n"),
+	once("PlusSignedChoice", "+1\n2 3", two + "结果为：5.000000\n"),
 	once("HexadecimalForms", "1\n0X.8 0x1P-1", two + "结果为：1.000000\n"),
 	once("HexadecimalDigitsInEitherCase", "1\n0XaBcDeF 0x.f", two + "结果为：11259375.937500\n"),
 	// Near the top of the range, each power of two its own.

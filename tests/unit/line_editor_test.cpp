@@ -592,6 +592,15 @@ TEST_F(LineEditor, DrawsAScreenBelowTheCursor)
 	draw(e, s, "\x01\x1b[3~");
 	draw(e, s, "\r");
 	EXPECT_EQ(e.finished, std::string(39, '2') + std::string(300, '1'));
+	// Enter after an edit at the start draws the rest before leaving it.
+	start_line(e);
+	s = screen_model{10, {}, 0, 0, false};
+	draw(e, s, std::string(300, '1') + "\x01" "2\r");
+	std::string shown;
+	for (const auto& row : s.rows)
+		for (const std::string& cell : row)
+			shown += cell;
+	EXPECT_EQ(shown.substr(0, 301), "2" + std::string(300, '1'));
 }
 
 // One column: each character on a row of its own, a full-width one, which
