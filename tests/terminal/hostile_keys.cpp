@@ -129,11 +129,12 @@ std::string control_key(generator& g)
 	// once any paste left open is closed.
 	if (c == 4)
 		return std::string("\x1b[201~") + printable(g) + "\x04";
-	// Between lines the terminal keeps its flow control: Ctrl+S alone would
-	// hold the program's output until a Ctrl+Q, which a full input queue
-	// could then keep out. So Ctrl+Q comes with it.
+	// Between lines the terminal keeps its flow control: Ctrl+S would hold
+	// the program's output until a Ctrl+Q, which the keys queued behind it
+	// can keep from the terminal however close it follows. So Ctrl+Q comes
+	// alone here; Ctrl+S between lines has a test of its own.
 	if (c == 0x13)
-		return "\x13\x11";
+		return "\x11";
 	return std::string(1, static_cast<char>(c));
 }
 
