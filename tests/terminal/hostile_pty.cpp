@@ -209,6 +209,17 @@ bool wait_quiet(pty_session& s, std::chrono::milliseconds quiet, std::chrono::mi
 	return false;
 }
 
+bool wait_end_unread(pty_session& s, std::chrono::milliseconds limit)
+{
+	auto deadline = clock_type::now() + limit;
+	for (check_child(s); !s.reaped; check_child(s)) {
+		if (clock_type::now() > deadline)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	return true;
+}
+
 bool wait_for_text(pty_session& s, const std::string& text, std::size_t from, std::chrono::milliseconds limit)
 {
 	auto deadline = clock_type::now() + limit;

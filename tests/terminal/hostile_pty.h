@@ -42,6 +42,9 @@ bool wait_quiet(pty_session& s, std::chrono::milliseconds quiet, std::chrono::mi
 // Reads until the screen holds `text` at or after `from`; false when the
 // program ended first or `limit` passed.
 bool wait_for_text(pty_session& s, const std::string& text, std::size_t from, std::chrono::milliseconds limit);
+// Waits for the program's end without reading the terminal; false when
+// `limit` passed first.
+bool wait_end_unread(pty_session& s, std::chrono::milliseconds limit);
 // Reads until the program has ended; false when `limit` passed first.
 bool wait_end(pty_session& s, std::chrono::milliseconds limit);
 void set_width(pty_session& s, unsigned short columns);

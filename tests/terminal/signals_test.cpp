@@ -52,23 +52,6 @@ bool write_unread(pty_session& s, std::string_view keys, std::chrono::millisecon
 	return keys.empty();
 }
 
-// Waits for the program's end without reading the terminal.
-bool ends_unread(pty_session& s, std::chrono::milliseconds limit)
-{
-	auto deadline = clock_type::now() + limit;
-	while (clock_type::now() < deadline) {
-		int status = 0;
-		if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
-			s.reaped = true;
-			s.status = exit_status(status);
-			s.killed_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-			return true;
-		}
-		std::this_thread::sleep_for(5ms);
-	}
-	return false;
-}
-
 std::string descending(int count, const char* separator)
 {
 	std::string text;
@@ -153,7 +136,7 @@ TEST_P(EndingSignal, EndsAtOnceWithTheTerminalGivenBack)
 	}
 	std::this_thread::sleep_for(100ms);
 	kill(s.pid, c.signal_number);
-	bool ended = ends_unread(s, 2s);
+	bool ended = wait_end_unread(s, 2s);
 	if (stopper >= 0) {
 		tcflow(stopper, TCOON);
 		close(stopper);
