@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 			leave_line(e);
 			e.screen.clear();
 			s = new_screen(e);
-			redraw_line(e, true);
+			redraw_line(e);
 		} else if (event != edit_event::none) {
 			start_line(e);
 			e.screen.clear();

@@ -889,15 +889,11 @@ void leave_line(line_editor& e)
 	e.screen += "\r\n";
 }
 
-void redraw_line(line_editor& e, bool on_new_row)
+void redraw_line(line_editor& e)
 {
-	if (on_new_row) {
-		e.screen_row = 0;
-		e.screen_column = 0;
-		e.dumb_cells = 0;
-	} else if (!e.dumb) {
-		move_to(e, 0, 0);
-	}
+	e.screen_row = 0;
+	e.screen_column = 0;
+	e.dumb_cells = 0;
 	mark_stale(e, 0);
 	refresh_line(e);
 }

@@ -97,9 +97,8 @@ edit_event take_keys(line_editor& e, std::string_view keys, std::size_t& used);
 void refresh_line(line_editor& e);
 // Moves the terminal's cursor below the line, onto a row of its own.
 void leave_line(line_editor& e);
-// The line again from its start: on a new row (after a suspension), or
-// where it stands (after the terminal was reset).
-void redraw_line(line_editor& e, bool on_new_row);
+// The line again from its start, on a new row (after a suspension).
+void redraw_line(line_editor& e);
 // The terminal is now `columns` wide, and has rewrapped what it showed.
 void resize_line(line_editor& e, long columns);
 

@@ -356,7 +356,7 @@ void after_signals()
 	}
 	if (continued != 0) {
 		continued = 0;
-		redraw_line(editor, true);
+		redraw_line(editor);
 	}
 }
 
@@ -382,7 +382,7 @@ void suspend_program()
 	kill(0, SIGTSTP);
 	// On a row of its own below what the shell wrote.
 	continued = 0;
-	redraw_line(editor, true);
+	redraw_line(editor);
 }
 
 void end_line()
