@@ -1,0 +1,72 @@
+// GBK as the browser knows it. The encoding table is read back from the
+// browser's own decoder, so that what is typed goes out in the very bytes
+// that the program's output comes back in.
+
+const QUESTION_MARK = 0x3f;
+
+// For each UTF-16 code unit, its two GBK bytes (lead << 8 | trail), or 0.
+export function gbkTable(decoder = new TextDecoder('gbk')) {
+	const pairs = [];
+	for (let lead = 0x81; lead <= 0xfe; ++lead)
+		for (let trail = 0x40; trail <= 0xfe; ++trail)
+			if (trail !== 0x7f)
+				pairs.push(lead, trail);
+	// One decode for all: a newline after each pair keeps an unknown pair
+	// (one U+FFFD, and its trail byte again when that is ASCII) apart from
+	// the next.
+	const bytes = new Uint8Array(pairs.length / 2 * 3);
+	for (let i = 0, j = 0; i < pairs.length; i += 2) {
+		bytes[j++] = pairs[i];
+		bytes[j++] = pairs[i + 1];
+		bytes[j++] = 0x0a;
+	}
+	const decoded = decoder.decode(bytes).split('\n');
+	const table = new Uint16Array(0x10000);
+	for (let i = 0; i < pairs.length; i += 2) {
+		const text = decoded[i / 2];
+		if (text.length !== 1 || text === '\ufffd')
+			continue;
+		const unit = text.charCodeAt(0);
+		// The first pair for a character is its encoding.
+		if (unit >= 0x80 && table[unit] === 0)
+			table[unit] = pairs[i] << 8 | pairs[i + 1];
+	}
+	return table;
+}
+
+// Encodes `text` from `start` up to `end` into `out`, which holds at least
+// twice as many bytes; returns the count. ASCII stays as it is, a
+// character with a two-byte form takes it, anything else (a character GBK
+// lacks, one beyond the BMP, a lone surrogate) becomes one '?'.
+export function encodeGbk(table, text, out, start = 0, end = text.length) {
+	let n = 0;
+	for (let i = start; i < end; ++i) {
+		const unit = text.charCodeAt(i);
+		if (unit < 0x80) {
+			out[n++] = unit;
+			continue;
+		}
+		const pair = table[unit];
+		if (pair !== 0) {
+			out[n++] = pair >> 8;
+			out[n++] = pair & 0xff;
+			continue;
+		}
+		if (unit >= 0xd800 && unit < 0xdc00 && i + 1 < end) {
+			const next = text.charCodeAt(i + 1);
+			if (next >= 0xdc00 && next < 0xe000)
+				++i;
+		}
+		out[n++] = QUESTION_MARK;
+	}
+	return n;
+}
+
+// Where a chunk of `text` may end near `end` without cutting a surrogate
+// pair in two.
+export function chunkEnd(text, end) {
+	if (end >= text.length)
+		return text.length;
+	const unit = text.charCodeAt(end - 1);
+	return unit >= 0xd800 && unit < 0xdc00 ? end + 1 : end;
+}

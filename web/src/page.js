@@ -1,0 +1,121 @@
+// The page: a terminal filling the window, running the calculator in it,
+// and running it again after it ends.
+import { Terminal } from '@xterm/xterm';
+import { FitAddon } from '@xterm/addon-fit';
+import { Unicode11Addon } from '@xterm/addon-unicode11';
+import { gbkTable } from './gbk.js';
+import { KeyQueue } from './keys.js';
+import { hasJspi, runProgram } from './wasi.js';
+
+const FONTS = [
+	'"DejaVu Sans Mono"', 'Menlo', 'Consolas', '"Liberation Mono"',
+	'"Noto Sans Mono CJK SC"', '"Source Han Mono SC"', '"Sarasa Mono SC"',
+	'"WenQuanYi Zen Hei Mono"', '"NSimSun"', '"SimSun"', '"MS Gothic"', 'monospace',
+].join(', ');
+
+// Widths as a GBK terminal gives them, which is how the line editor counts:
+// two cells for each character with a two-byte form, and xterm's rule for
+// the rest (none of which the program writes).
+function gbkWidths(table) {
+	let base = null;
+	new Unicode11Addon().activate({ unicode: { register: provider => { base = provider; } } });
+	return {
+		version: 'gbk',
+		wcwidth: cp => (cp < 0x10000 && table[cp] !== 0 ? 2 : base.wcwidth(cp)),
+		charProperties(cp, preceding) {
+			if (cp < 0x10000 && table[cp] !== 0)
+				return 2 << 1;
+			return base.charProperties(cp, preceding);
+		},
+	};
+}
+
+async function loadProgram() {
+	const text = document.getElementById('program').textContent.trim();
+	const packed = typeof Uint8Array.fromBase64 === 'function'
+		? Uint8Array.fromBase64(text)
+		: Uint8Array.from(atob(text), c => c.charCodeAt(0));
+	const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+	return WebAssembly.compileStreaming(new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
+}
+
+function endLine(status) {
+	return `程序已结束，退出状态为 ${status}。按任意键重新开始。`;
+}
+
+async function main() {
+	const table = gbkTable();
+	const terminal = new Terminal({
+		allowProposedApi: true,
+		fontFamily: FONTS,
+		fontSize: 16,
+		scrollback: 5000,
+		cursorBlink: true,
+		// The terminal driver's ONLCR: the program ends its lines with LF alone.
+		convertEol: true,
+	});
+	const fit = new FitAddon();
+	terminal.loadAddon(fit);
+	terminal.unicode.register(gbkWidths(table));
+	terminal.unicode.activeVersion = 'gbk';
+	terminal.open(document.getElementById('terminal'));
+	fit.fit();
+	new ResizeObserver(() => fit.fit()).observe(document.getElementById('terminal'));
+	terminal.focus();
+
+	const keys = new KeyQueue(table);
+	let running = false;
+	let startNext = null;
+	terminal.onData(data => {
+		if (running)
+			keys.push(data);
+		else if (startNext)
+			startNext();
+	});
+	terminal.onResize(() => keys.resize());
+
+	if (!hasJspi()) {
+		terminal.write('这个浏览器不支持 WebAssembly JSPI，无法运行计算器。\r\n');
+		return;
+	}
+	const program = await loadProgram();
+	for (;;) {
+		const decoders = new Map();
+		const decode = (fd, bytes) => {
+			if (!decoders.has(fd))
+				decoders.set(fd, new TextDecoder('gbk'));
+			return decoders.get(fd).decode(bytes, { stream: bytes !== undefined });
+		};
+		keys.clear();
+		running = true;
+		let status;
+		try {
+			status = await runProgram(program, {
+				write: (fd, bytes) => terminal.write(decode(fd, bytes)),
+				terminalSize: () => {
+					keys.resized = false;
+					return [terminal.cols, terminal.rows];
+				},
+				readKeys: (size, timeoutMs) => keys.read(size, timeoutMs),
+			});
+		} catch (error) {
+			// A trap is the program's abort, as under node.
+			status = 134;
+			terminal.write(`\r\n${error.message}`);
+		}
+		running = false;
+		keys.clear();
+		let rest = '';
+		for (const fd of decoders.keys())
+			rest += decode(fd);
+		await new Promise(resolve => terminal.write(rest, resolve));
+		const newLine = terminal.buffer.active.cursorX === 0 ? '' : '\r\n';
+		await new Promise(resolve => {
+			startNext = resolve;
+			terminal.write(`\x1b[?2004l${newLine}${endLine(status)}\r\n`);
+		});
+		startNext = null;
+	}
+}
+
+main();
