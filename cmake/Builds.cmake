@@ -4,11 +4,16 @@
 # as properties of that target; the global property quenmira_builds lists
 # the targets in the order registered.
 
-# register_build(NAME TARGET PROGRAM [EMULATOR word...] [TEST_PROPERTIES property value...])
+# register_build(NAME TARGET PROGRAM [NO_TERMINAL] [EMULATOR word...]
+#                [TEST_PROPERTIES property value...])
+# NO_TERMINAL: the program runs here without an emulator, but has no
+# terminal of this machine's (the WebAssembly one, which reads a terminal
+# as a pipe).
 function(register_build name target program)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "EMULATOR;TEST_PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "NO_TERMINAL" "" "EMULATOR;TEST_PROPERTIES")
   set_target_properties(${target} PROPERTIES
     quenmira_build_name ${name}
+    quenmira_no_terminal ${arg_NO_TERMINAL}
     quenmira_program ${program}
     quenmira_emulator "${arg_EMULATOR}"
     quenmira_test_properties "${arg_TEST_PROPERTIES}")

@@ -1,15 +1,19 @@
 # The program built again beside this build, from the same sources: with
-# the other compiler, for Windows (run under Wine) and for ARM64 Linux (run
-# under qemu). Each one found is registered as a build (Builds.cmake) that
+# the other compiler, for Windows (run under Wine), for ARM64 Linux (run
+# under qemu) and for WebAssembly (run under node). Each one found is registered as a build (Builds.cmake) that
 # the program tests run against.
 include(ExternalProject)
 
-# add_other_build(NAME PROGRAM [CMAKE_ARGS arg...] [EMULATOR word...]
+# add_other_build(NAME PROGRAM [NO_TERMINAL] [CMAKE_ARGS arg...] [EMULATOR word...]
 #                 [TEST_PROPERTIES property value...])
 # Makes the target quenmira_NAME, which builds the program in the folder
 # NAME, and registers it.
 function(add_other_build name program)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "CMAKE_ARGS;EMULATOR;TEST_PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "NO_TERMINAL" "" "CMAKE_ARGS;EMULATOR;TEST_PROPERTIES")
+  set(terminal)
+  if(arg_NO_TERMINAL)
+    set(terminal NO_TERMINAL)
+  endif()
   ExternalProject_Add(quenmira_${name}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
@@ -22,7 +26,7 @@ function(add_other_build name program)
       ${arg_CMAKE_ARGS}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
-  register_build(${name} quenmira_${name} ${CMAKE_BINARY_DIR}/${name}/${program}
+  register_build(${name} quenmira_${name} ${CMAKE_BINARY_DIR}/${name}/${program} ${terminal}
     EMULATOR ${arg_EMULATOR} TEST_PROPERTIES ${arg_TEST_PROPERTIES})
 endfunction()
 
@@ -64,4 +68,15 @@ if(AARCH64_CXX AND QEMU_AARCH64)
 else()
   message(STATUS "No aarch64-linux-gnu-g++ or no qemu-aarch64: "
     "the ARM64 program is not built and tested")
+endif()
+
+# The web page's program, which node runs with the standard streams.
+find_program(WASM_CXX clang++-19)
+find_program(NODE node)
+if(WASM_CXX AND NODE AND EXISTS /usr/lib/wasm32-wasi/libc.a AND EXISTS /usr/lib/wasm32-wasi/libc++.a)
+  add_other_build(wasm quenmira NO_TERMINAL
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/wasm32-wasi.cmake)
+else()
+  message(STATUS "No clang++-19 with wasi-libc and libc++ for wasm32, or no node: "
+    "the WebAssembly program is not built and tested")
 endif()

@@ -35,20 +35,6 @@ bool editing = false;
 std::string pending;
 std::size_t pending_start = 0;
 
-// Returns the count, 0 at the end of input or on a read error.
-std::size_t read_some(char* data, std::size_t size)
-{
-	for (;;) {
-		ssize_t n = read(0, data, size);
-		if (n >= 0)
-			return static_cast<std::size_t>(n);
-		if (errno == EAGAIN || errno == EWOULDBLOCK)
-			wait_for(0, POLLIN);
-		else if (errno != EINTR)
-			return 0;
-	}
-}
-
 // The encoding that the environment's locale names after its dot
 // ("zh_CN.GB18030", "en_US.utf8@euro"), where it is one the program knows;
 // empty otherwise.
@@ -135,23 +121,6 @@ bool terminal_echoes()
 	return tcgetattr(0, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 
-// A GBK-family terminal's line as GBK: a GB18030 character of four bytes
-// has no GBK form and reads as one '?'.
-std::string two_byte_characters(const std::string& line)
-{
-	std::string out;
-	out.reserve(line.size());
-	for (std::size_t i = 0; i < line.size();) {
-		std::size_t n = character_length(line, i);
-		if (n > 2)
-			out += '?';
-		else
-			out.append(line, i, n);
-		i += n;
-	}
-	return out;
-}
-
 void prepare_terminal(bool output_is_terminal)
 {
 	std::string encoding = use_terminal_locale();
@@ -177,7 +146,7 @@ bool next_terminal_piece()
 			return false;
 	} else {
 		char chunk[4096];
-		std::size_t n = read_some(chunk, sizeof chunk);
+		std::size_t n = read_some(0, chunk, sizeof chunk);
 		if (n == 0)
 			return false;
 		piece.assign(chunk, n);
@@ -185,7 +154,7 @@ bool next_terminal_piece()
 	if (converting_input)
 		convert(from_terminal, piece, pending);
 	else if (editing)
-		pending = two_byte_characters(piece);
+		pending = two_byte_form(piece);
 	else
 		pending = std::move(piece);
 	return true;
@@ -207,7 +176,7 @@ void prepare_console()
 std::size_t read_console(char* data, std::size_t size)
 {
 	if (!terminal_input)
-		return read_some(data, size);
+		return read_some(0, data, size);
 	while (pending_start == pending.size())
 		if (!next_terminal_piece())
 			return 0;

@@ -10,7 +10,7 @@
 constexpr std::size_t kept_digits = 800;
 
 // The significant digits of a number as value = 0.digits * base^shift.
-struct significand {
+struct significant_digits {
 	char digits[kept_digits + 1];
 	std::size_t count = 0;
 	long long shift = 0;
@@ -22,10 +22,10 @@ constexpr long long exponent_limit = 1'000'000'000'000'000;
 // e + d, held within +-exponent_limit.
 long long add_saturated(long long e, long long d);
 // Adds one digit (a character of the base), before or after the point.
-void add_digit(significand& s, int c, bool before_point);
+void add_digit(significant_digits& s, int c, bool before_point);
 // 0.digits * 2^e (base 16) or 0.digits * 10^e (base 10), correctly
 // rounded; infinite or zero beyond the range.
-double significand_value(const significand& s, long long e, int base);
+double significand_value(const significant_digits& s, long long e, int base);
 // Converts a decimal number at the start of `text` when the text shows
 // where it ends; returns the bytes it took, 0 when the number may go on
 // past the text's end or none is there.

@@ -82,3 +82,18 @@ bool is_utf8(std::string_view codeset)
 {
 	return bare_name(codeset) == "UTF8";
 }
+
+std::string two_byte_form(std::string_view line)
+{
+	std::string out;
+	out.reserve(line.size());
+	for (std::size_t i = 0; i < line.size();) {
+		std::size_t n = character_length(line, i);
+		if (n > 2)
+			out += '?';
+		else
+			out.append(line, i, n);
+		i += n;
+	}
+	return out;
+}

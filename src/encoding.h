@@ -21,3 +21,6 @@ void convert(text_converter& c, std::string_view piece, std::string& out);
 // Whether the name is one of the encodings that hold GBK text unchanged.
 bool is_gbk_family(std::string_view codeset);
 bool is_utf8(std::string_view codeset);
+// A GBK-family terminal's line as GBK: a GB18030 character of four bytes
+// has no GBK form and reads as one '?'.
+std::string two_byte_form(std::string_view line);

@@ -42,7 +42,7 @@ bool is_sign(int c)
 }
 
 // Digits with an optional point; at least one digit is known to be there.
-void read_digits(significand& s, int base)
+void read_digits(significant_digits& s, int base)
 {
 	for (int c = peek_input(); is_digit_of(c, base); c = peek_input()) {
 		add_digit(s, c, true);
@@ -79,7 +79,7 @@ long long read_exponent(char letter)
 
 double read_positional(int base)
 {
-	significand s;
+	significant_digits s;
 	read_digits(s, base);
 	// A hexadecimal digit is four binary places; the exponent counts in two.
 	long long e = add_saturated(read_exponent(base == 16 ? 'p' : 'e'), (base == 16 ? 4 : 1) * s.shift);

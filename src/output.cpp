@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "console.h"
@@ -81,6 +82,12 @@ void write_char(char c)
 
 void write_real(double x)
 {
+	// Every C++ library writes "nan" or "-nan", but libc++ (WebAssembly)
+	// writes a negative one as "-nan(ind)".
+	if (std::isnan(x)) {
+		write_text(std::signbit(x) ? "-nan" : "nan");
+		return;
+	}
 	char* p = room_for(longest_number);
 	used = static_cast<std::size_t>(
 		std::to_chars(p, p + longest_number, x, std::chars_format::fixed, 6).ptr - buffer);

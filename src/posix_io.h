@@ -17,6 +17,21 @@ inline void wait_for(int fd, short events)
 	}
 }
 
+// Reads what is available, at least one byte; returns the count, 0 at the
+// end of input or on a read error.
+inline std::size_t read_some(int fd, char* data, std::size_t size)
+{
+	for (;;) {
+		ssize_t n = read(fd, data, size);
+		if (n >= 0)
+			return static_cast<std::size_t>(n);
+		if (errno == EAGAIN || errno == EWOULDBLOCK)
+			wait_for(fd, POLLIN);
+		else if (errno != EINTR)
+			return 0;
+	}
+}
+
 // Writes all the bytes; returns 0, or the errno of the failure.
 inline int write_all(int fd, const char* data, std::size_t size)
 {
@@ -49,6 +64,8 @@ inline void write_if_ready(int fd, const char* data, std::size_t size)
 	}
 }
 
+#ifndef __wasi__
+// WebAssembly opens no descriptors of its own, nor can it move one.
 // The program's own descriptors stay clear of 0, 1 and 2, so that a
 // standard stream that was closed stays closed instead of becoming one of
 // them; none is passed on to another program. Takes `fd` over; -1 on
@@ -61,3 +78,4 @@ inline int own_descriptor(int fd)
 	close(fd);
 	return kept;
 }
+#endif

@@ -1,0 +1,56 @@
+// The standard streams of the WebAssembly program. Under node they are the
+// process's own, pipes and files with GBK bytes as they are. In a web page
+// they are its terminal, which speaks GBK itself: what is typed there is
+// read through the line editor, and a four-byte GB18030 character, which
+// GBK lacks, reads as one '?'.
+#include "console.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "encoding.h"
+#include "posix_io.h"
+#include "terminal.h"
+
+namespace {
+
+bool terminal_input = false;
+// A line typed but not yet handed to the reader.
+std::string pending;
+std::size_t pending_start = 0;
+
+bool next_terminal_line()
+{
+	pending_start = 0;
+	std::string line;
+	if (!read_terminal_line(line))
+		return false;
+	pending = two_byte_form(line);
+	return true;
+}
+
+} // namespace
+
+void prepare_console()
+{
+	terminal_input = start_terminal_input(1);
+}
+
+std::size_t read_console(char* data, std::size_t size)
+{
+	if (!terminal_input)
+		return read_some(0, data, size);
+	while (pending_start == pending.size())
+		if (!next_terminal_line())
+			return 0;
+	std::size_t n = std::min(size, pending.size() - pending_start);
+	std::memcpy(data, pending.data() + pending_start, n);
+	pending_start += n;
+	return n;
+}
+
+int write_console(const char* data, std::size_t size)
+{
+	return write_all(1, data, size);
+}

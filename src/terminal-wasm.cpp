@@ -1,0 +1,149 @@
+// The terminal of a web page: the page hands over the keys typed into its
+// terminal widget, already in GBK, and shows what the program writes to
+// standard output, decoding it as GBK. The line editor draws there as on
+// any terminal. A page has no signals: Ctrl+C ends the program, Ctrl+Z does
+// nothing, and the page says when the width changes by waking the read.
+#include "terminal.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "line_editor.h"
+#include "posix_io.h"
+
+namespace {
+
+// What the host gives. Under node there is no terminal: terminal_size
+// answers 0 and read_keys is never called.
+extern "C" {
+__attribute__((import_module("quenmira"), import_name("terminal_size"))) std::int32_t
+host_terminal_size(std::int32_t* columns, std::int32_t* rows);
+// Waits up to `timeout_ms` (no limit when negative) for typed bytes;
+// returns their count, 0 when the time passed or the size changed.
+__attribute__((import_module("quenmira"), import_name("read_keys"))) std::int32_t
+host_read_keys(char* data, std::int32_t size, std::int32_t timeout_ms);
+}
+
+line_editor editor;
+int echo_fd = 1;
+bool input_ended = false;
+std::string unread;
+std::size_t unread_start = 0;
+
+const char paste_mode_on[] = "\x1b[?2004h";
+const char paste_mode_off[] = "\x1b[?2004l";
+
+void write_echo(const char* data, std::size_t size)
+{
+	write_all(echo_fd, data, size);
+}
+
+// The page's terminal: its height for the editor, its width returned; 0
+// when there is none.
+long learn_window_size()
+{
+	std::int32_t columns = 0;
+	std::int32_t rows = 0;
+	if (host_terminal_size(&columns, &rows) == 0)
+		return 0;
+	editor.rows = rows > 0 ? rows : 24;
+	return columns > 0 ? columns : 80;
+}
+
+void write_screen()
+{
+	write_echo(editor.screen.data(), editor.screen.size());
+	if (editor.screen.capacity() > (1 << 20))
+		std::string().swap(editor.screen);
+	editor.screen.clear();
+}
+
+void show_changes()
+{
+	refresh_line(editor);
+	write_screen();
+}
+
+// Waits for keys; false when the time passed or the width changed first.
+bool read_keys(int timeout)
+{
+	if (unread_start == unread.size()) {
+		unread.clear();
+		unread_start = 0;
+	}
+	char chunk[65536];
+	std::int32_t n = host_read_keys(chunk, sizeof chunk, timeout);
+	if (n <= 0)
+		return false;
+	unread.append(chunk, static_cast<std::size_t>(n));
+	return true;
+}
+
+[[noreturn]] void interrupt_program()
+{
+	write_screen();
+	write_echo(paste_mode_off, sizeof paste_mode_off - 1);
+	std::_Exit(130);
+}
+
+// Takes the keys read so far; true once they have ended the line.
+bool take_unread(std::string& line, bool& got_line)
+{
+	while (unread_start < unread.size()) {
+		std::size_t used = 0;
+		edit_event event = take_keys(editor, std::string_view(unread).substr(unread_start), used);
+		unread_start += used;
+		switch (event) {
+		case edit_event::none:
+		case edit_event::suspend: break;
+		case edit_event::line:
+			line = std::move(editor.finished);
+			line += '\n';
+			got_line = true;
+			return true;
+		case edit_event::end_of_input:
+			input_ended = true;
+			got_line = false;
+			return true;
+		case edit_event::interrupt: interrupt_program();
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+bool start_terminal_input(int echo)
+{
+	editor.columns = learn_window_size();
+	if (echo < 0 || editor.columns == 0)
+		return false;
+	echo_fd = echo;
+	read_gb18030_by_name();
+	return true;
+}
+
+bool read_terminal_line(std::string& line)
+{
+	if (input_ended)
+		return false;
+	start_line(editor);
+	editor.columns = learn_window_size();
+	write_echo(paste_mode_on, sizeof paste_mode_on - 1);
+	bool got_line = false;
+	while (!take_unread(line, got_line)) {
+		if (!editor.pasting)
+			show_changes();
+		int timeout = pending_keys_timeout_ms(editor);
+		if (read_keys(timeout))
+			continue;
+		long columns = learn_window_size();
+		if (columns != editor.columns)
+			resize_line(editor, columns);
+		else if (timeout >= 0)
+			time_out_pending_keys(editor);
+	}
+	write_screen();
+	write_echo(paste_mode_off, sizeof paste_mode_off - 1);
+	return got_line;
+}
