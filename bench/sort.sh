@@ -3,7 +3,8 @@
 # reading, sorting, writing) beside a minimal program that only reads the
 # line with from_chars, sorts it with stable_sort and writes it with
 # to_chars; prints the ratio. Then the plain bubble sort on 10000 values,
-# beside the calculator on the same.
+# beside the calculator on the same; and the WebAssembly program beside
+# the native one.
 # Usage: bench/sort.sh [build folder]
 set -euo pipefail
 build=${1:-build}
@@ -45,3 +46,14 @@ short_calculator=$(best sh -c "'$build/quenmira' < '$work/short_session'")
 bubble=$(best sh -c "'$build/bench/minimal_sort' --bubble < '$work/short'")
 printf 'quenmira, 10000 values:     %s s\n' "$short_calculator"
 printf 'bubble sort, 10000 values:  %s s\n' "$bubble"
+
+# The WebAssembly program under node, node's start included, beside this
+# machine's own on the same session.
+if [ -x "$build/wasm/quenmira" ]; then
+	wasm=$(best sh -c "'$build/wasm/quenmira' < '$work/session'")
+	node_alone=$(best node -e 0)
+	printf 'WebAssembly under node, choice 14, 100000 values: %s s (native %s s)\n' "$wasm" "$calculator"
+	printf 'node starting and doing nothing:                  %s s\n' "$node_alone"
+	awk -v a="$wasm" -v b="$calculator" 'BEGIN { printf "ratio to native: %.2f (goal: at most 2)\n", a / b }'
+	cmp <("$build/wasm/quenmira" <"$work/session") <("$build/quenmira" <"$work/session")
+fi

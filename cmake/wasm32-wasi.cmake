@@ -7,9 +7,6 @@ set(WASI ON)
 find_program(CMAKE_CXX_COMPILER NAMES clang++-19 REQUIRED)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_SYSROOT /usr)
-# WebAssembly as this toolchain builds it has no exceptions; nothing in
-# the program throws, and a failed allocation ends it as elsewhere.
-set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,8 +1,10 @@
 #include "decimal_conversion.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -35,20 +37,6 @@ namespace {
 // The longest text that significand_value writes.
 constexpr std::size_t short_number = kept_digits + 32;
 
-#if defined(__cpp_lib_to_chars)
-
-// The number at the start of the text, decimal or (`hex`) hexadecimal
-// without its prefix, correctly rounded; `stop` is where it ends. False
-// when there is none, or it lies beyond the range.
-bool to_double(const char* first, const char* last, bool hex, double& x, const char*& stop)
-{
-	auto r = std::from_chars(first, last, x, hex ? std::chars_format::hex : std::chars_format::general);
-	stop = r.ptr;
-	return r.ec == std::errc();
-}
-
-#else
-
 bool is_digit(char c)
 {
 	return c >= '0' && c <= '9';
@@ -77,23 +65,137 @@ std::size_t decimal_length(const char* first, const char* last)
 	return static_cast<std::size_t>(p - first);
 }
 
-// This C++ library has no floating-point from_chars (libc++ for
-// WebAssembly). The C library's strtod rounds correctly as well, given
-// the text ended by a zero byte, and a hexadecimal one with its prefix; a
-// number longer than significand_value writes is left to it.
-bool to_double(const char* first, const char* last, bool hex, double& x, const char*& stop)
+// A decimal number of at most 15 digits and a power of ten up to 22 is
+// two doubles held exactly, so one multiplication or division rounds it
+// correctly, with no need of strtod, which is slow.
+bool exact_quotient(const char* first, const char* last, double& x)
+{
+	std::uint64_t digits = 0;
+	int count = 0;
+	long long power = 0;
+	const char* p = first;
+	for (bool fraction = false; p < last && (is_digit(*p) || (*p == '.' && !fraction)); ++p) {
+		if (*p == '.') {
+			fraction = true;
+			continue;
+		}
+		if (count > 0 || *p != '0')
+			++count;
+		if (count > 15)
+			return false;
+		digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+		power -= fraction ? 1 : 0;
+	}
+	if (digits == 0) {
+		x = 0;
+		return true;
+	}
+	if (p < last) {
+		bool negative = p[1] == '-';
+		const char* q = p + (p[1] == '+' || negative ? 2 : 1);
+		long long e = 0;
+		for (; q < last; ++q) {
+			e = e * 10 + (*q - '0');
+			if (e > 1000)
+				return false;
+		}
+		power += negative ? -e : e;
+	}
+	static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+		1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+	if (power < -22 || power > 22)
+		return false;
+	double w = static_cast<double>(digits);
+	x = power < 0 ? w / powers[-power] : w * powers[power];
+	return true;
+}
+
+int hex_digit_value(char c)
+{
+	return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// A hexadecimal number as significand_value writes it, "0.digits" then
+// "p" and a power of two, rounded to the nearest double, ties to even:
+// its first 64 bits, whether any bit is set beyond them, then one shift
+// to the double's last place. (This C library's strtod misrounds some of
+// them.) False when it lies beyond the range.
+bool hexadecimal_value(const char* first, const char* last, double& x)
+{
+	const char* p = first + 2;
+	std::uint64_t bits = 0;
+	int kept = 0;
+	long long power = 0;
+	bool sticky = false;
+	for (; p < last && *p != 'p'; ++p) {
+		int d = hex_digit_value(*p);
+		power -= 4;
+		if (kept < 16 && (kept > 0 || d != 0)) {
+			bits = bits << 4 | static_cast<std::uint64_t>(d);
+			++kept;
+		} else if (kept == 16) {
+			power += 4;
+			sticky = sticky || d != 0;
+		}
+	}
+	x = 0;
+	if (bits == 0)
+		return true;
+	power += std::strtoll(p + 1, nullptr, 10);
+	// The value is bits * 2^power; its last place as a double.
+	int top = 63 - std::countl_zero(bits);
+	long long place = std::max(power + top - 52, -1074LL);
+	if (place <= power) {
+		x = std::ldexp(static_cast<double>(bits), static_cast<int>(power));
+		return !std::isinf(x);
+	}
+	long long shift = place - power;
+	std::uint64_t kept_bits = shift >= 64 ? 0 : bits >> shift;
+	std::uint64_t rest = shift >= 64 ? bits : bits & ((std::uint64_t{1} << shift) - 1);
+	std::uint64_t half = shift > 64 ? 0 : std::uint64_t{1} << (shift - 1);
+	bool up = shift <= 64 && (rest > half || (rest == half && (sticky || (kept_bits & 1) != 0)));
+	x = std::ldexp(static_cast<double>(kept_bits + (up ? 1 : 0)), static_cast<int>(std::min(place, 2000LL)));
+	return x != 0 && !std::isinf(x);
+}
+
+} // namespace
+
+bool to_double_without_from_chars(const char* first, const char* last, bool hex, double& x, const char*& stop)
 {
 	std::size_t n = hex ? static_cast<std::size_t>(last - first) : decimal_length(first, last);
 	if (n == 0 || n > short_number)
 		return false;
-	char text[short_number + 3] = "0x";
-	char* start = hex ? text + 2 : text;
-	std::memcpy(start, first, n);
-	start[n] = '\0';
-	errno = 0;
-	x = std::strtod(text, nullptr);
 	stop = first + n;
-	return errno != ERANGE || (x != 0 && !std::isinf(x));
+	if (hex)
+		return hexadecimal_value(first, last, x);
+	if (exact_quotient(first, stop, x))
+		return true;
+	char text[short_number + 1];
+	std::memcpy(text, first, n);
+	text[n] = '\0';
+	x = std::strtod(text, nullptr);
+	// Its digits are not all zero, so zero is an underflow.
+	return x != 0 && !std::isinf(x);
+}
+
+namespace {
+
+#if defined(__cpp_lib_to_chars)
+
+bool to_double(const char* first, const char* last, bool hex, double& x, const char*& stop)
+{
+	auto r = std::from_chars(first, last, x, hex ? std::chars_format::hex : std::chars_format::general);
+	stop = r.ptr;
+	return r.ec == std::errc();
+}
+
+#else
+
+// This C++ library has no floating-point from_chars (libc++ for
+// WebAssembly).
+bool to_double(const char* first, const char* last, bool hex, double& x, const char*& stop)
+{
+	return to_double_without_from_chars(first, last, hex, x, stop);
 }
 
 #endif

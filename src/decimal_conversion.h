@@ -26,6 +26,13 @@ void add_digit(significant_digits& s, int c, bool before_point);
 // 0.digits * 2^e (base 16) or 0.digits * 10^e (base 10), correctly
 // rounded; infinite or zero beyond the range.
 double significand_value(const significant_digits& s, long long e, int base);
+// The number at the start of [first, last), decimal or (`hex`)
+// hexadecimal as significand_value writes it, correctly rounded, and
+// `stop`, where it ends: what the program uses where the C++ library has
+// no floating-point from_chars. False when there is none, or it lies
+// beyond the range; a decimal number longer than significand_value writes
+// is left to that.
+bool to_double_without_from_chars(const char* first, const char* last, bool hex, double& x, const char*& stop);
 // Converts a decimal number at the start of `text` when the text shows
 // where it ends; returns the bytes it took, 0 when the number may go on
 // past the text's end or none is there.

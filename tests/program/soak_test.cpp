@@ -239,7 +239,10 @@ TEST(Soak, MillionOperations)
 	EXPECT_EQ(shorter.status, 0);
 	RecordProperty("peak_memory_kb_1000000", std::to_string(r.peak_memory_kb));
 	RecordProperty("peak_memory_kb_20000", std::to_string(shorter.peak_memory_kb));
-	EXPECT_LE(r.peak_memory_kb, shorter.peak_memory_kb + 1024)
+	// Under node, its own heap and compiled code vary by a few MB from one
+	// run to the next, whatever the session.
+	long slack_kb = testing_node_program() ? 4096 : 1024;
+	EXPECT_LE(r.peak_memory_kb, shorter.peak_memory_kb + slack_kb)
 		<< "a million operations took " << r.peak_memory_kb << " KB, twenty thousand "
 		<< shorter.peak_memory_kb << " KB";
 }

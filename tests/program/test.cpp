@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <fcntl.h>
+#include <filesystem>
 #include <iconv.h>
 #include <poll.h>
 #include <pty.h>
@@ -101,6 +102,12 @@ bool take_program_argument(std::string_view argument)
 bool testing_windows_program()
 {
 	return program.ends_with(".exe");
+}
+
+bool testing_node_program()
+{
+	std::error_code error;
+	return std::filesystem::canonical(program, error).extension() == ".cjs";
 }
 
 int exit_status(int wait_status)

@@ -35,6 +35,8 @@ std::vector<std::string> program_command();
 // Whether the program under test is the Windows one (run under an
 // emulator), which ends its lines with CR LF.
 bool testing_windows_program();
+// Whether it is the WebAssembly one, a node script.
+bool testing_node_program();
 
 // How a started program begins, beside its descriptors.
 struct launch_options {
