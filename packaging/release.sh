@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cuts a release from a clean tree at a tag vVERSION: dist/ gets the source
-# tarball, the .deb, the .rpm and the Windows .zip built from that tarball
-# unpacked without Git (so they hold what it holds), and SHA256SUMS. Every
-# time stamp is that of the tagged commit.
+# tarball, the .deb, the .rpm, the Windows .zip and the web page built from
+# that tarball unpacked without Git (so they hold what it holds), and
+# SHA256SUMS. Every time stamp is that of the tagged commit; the page holds
+# none, and its npm packages are the ones its lock file pins.
 #   packaging/release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +34,10 @@ cmake --build "$work/linux" -j >/dev/null
 cmake -S "$sources" -B "$work/windows" "${options[@]}" --toolchain "$sources/cmake/mingw-w64.cmake" >/dev/null
 cmake --build "$work/windows" -j >/dev/null
 (cd "$work/windows" && cpack -G ZIP >/dev/null)
+cmake -S "$sources" -B "$work/wasm" "${options[@]}" --toolchain "$sources/cmake/wasm32-wasi.cmake" >/dev/null
+cmake --build "$work/wasm" -j >/dev/null
+npm ci --prefix "$sources/web" --no-audit --no-fund >/dev/null
+node "$sources/web/build.mjs" "$work/wasm/quenmira.wasm" "dist/quenmira-$version.html"
 cp "$work"/linux/quenmira_*.deb "$work"/linux/quenmira-*.rpm "$work"/windows/quenmira-*.zip dist/
 (cd dist && sha256sum -- * >SHA256SUMS)
 ls -l dist
