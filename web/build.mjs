@@ -21,6 +21,7 @@ const sources = [
 	path.join(here, 'src/gbk.js'),
 	path.join(here, 'src/wasi.js'),
 	path.join(here, 'src/keys.js'),
+	path.join(here, 'src/texts.js'),
 	path.join(here, 'src/page.js'),
 ];
 

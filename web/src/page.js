@@ -5,6 +5,7 @@ import { FitAddon } from '@xterm/addon-fit';
 import { Unicode11Addon } from '@xterm/addon-unicode11';
 import { gbkTable } from './gbk.js';
 import { KeyQueue } from './keys.js';
+import { NO_JSPI, endLine } from './texts.js';
 import { hasJspi, runProgram } from './wasi.js';
 
 const FONTS = [
@@ -30,6 +31,20 @@ function gbkWidths(table) {
 	};
 }
 
+// A narrower window rewraps the rows above the cursor into more rows, and
+// xterm.js moves the cursor down over free rows where it can. The line
+// editor counts on a terminal that keeps the cursor on its row and scrolls
+// the rows above away, as a full screen does; so the page scrolls them
+// away itself.
+function fitKeepingCursorRow(terminal, fit) {
+	const row = terminal.buffer.active.cursorY;
+	fit.fit();
+	const { cursorY, cursorX } = terminal.buffer.active;
+	const down = cursorY - row;
+	if (down > 0)
+		terminal.write(`\x1b[${terminal.rows};1H${'\n'.repeat(down)}\x1b[${cursorY - down + 1};${cursorX + 1}H`);
+}
+
 async function loadProgram() {
 	const text = document.getElementById('program').textContent.trim();
 	const packed = typeof Uint8Array.fromBase64 === 'function'
@@ -37,10 +52,6 @@ async function loadProgram() {
 		: Uint8Array.from(atob(text), c => c.charCodeAt(0));
 	const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
 	return WebAssembly.compileStreaming(new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
-}
-
-function endLine(status) {
-	return `程序已结束，退出状态为 ${status}。按任意键重新开始。`;
 }
 
 async function main() {
@@ -53,6 +64,9 @@ async function main() {
 		cursorBlink: true,
 		// The terminal driver's ONLCR: the program ends its lines with LF alone.
 		convertEol: true,
+		// Rewrapped at a new width with the cursor on its character, as the
+		// line editor expects of a terminal that rewraps.
+		reflowCursorLine: true,
 	});
 	const fit = new FitAddon();
 	terminal.loadAddon(fit);
@@ -60,7 +74,7 @@ async function main() {
 	terminal.unicode.activeVersion = 'gbk';
 	terminal.open(document.getElementById('terminal'));
 	fit.fit();
-	new ResizeObserver(() => fit.fit()).observe(document.getElementById('terminal'));
+	new ResizeObserver(() => fitKeepingCursorRow(terminal, fit)).observe(document.getElementById('terminal'));
 	terminal.focus();
 
 	const keys = new KeyQueue(table);
@@ -75,7 +89,7 @@ async function main() {
 	terminal.onResize(() => keys.resize());
 
 	if (!hasJspi()) {
-		terminal.write('这个浏览器不支持 WebAssembly JSPI，无法运行计算器。\r\n');
+		terminal.write(`${NO_JSPI}\r\n`);
 		return;
 	}
 	const program = await loadProgram();
