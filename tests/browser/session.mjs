@@ -181,9 +181,9 @@ export function showRows(rows) {
 // The native program's output for `input` (UTF-8 text, given to it as GBK
 // on a pipe), decoded, and its exit status.
 export function nativeRun(program, input) {
-	const gbk = spawnSync('iconv', ['-f', 'UTF-8', '-t', 'GBK'], { input });
+	const gbk = spawnSync('iconv', ['-f', 'UTF-8', '-t', 'GBK'], { input, maxBuffer: 1 << 28 });
 	if (gbk.status !== 0)
-		throw new Error(`iconv: ${gbk.stderr}`);
+		throw new Error(`iconv: ${gbk.error ?? gbk.stderr}`);
 	const run = spawnSync(program, [], { input: gbk.stdout, maxBuffer: 1 << 28 });
 	if (run.error)
 		throw run.error;
