@@ -155,31 +155,55 @@ describe(`the page in ${options.browser}`, () => {
 		await waitForLines(session, 'the addition again', nativeScreen(program, [...typed, '2 3']));
 	});
 
+	// Text as an input method commits it, and the line the program reads:
+	// full-width forms as they are (the program folds them), and a
+	// character without a GBK form as one '?'.
 	const compositions = [
 		{ choice: '1', text: '１２　３' },
 		{ choice: '14', text: '３，１，２' },
 		{ choice: '14', text: '3、1、2' },
+		{ choice: '14', text: '1,1😀2', read: '1,1?2' },
+		{ choice: '14', text: '4한5', read: '4?5' },
 	];
-	check('reads full-width digits and separators that an input method commits', async session => {
+	check('reads what an input method commits, with one ? for what GBK lacks', async session => {
 		const typed = [];
-		for (const { choice, text } of compositions) {
+		for (const { choice, text, read = text } of compositions) {
 			await typeLines(session, [choice]);
 			await session.commitComposition(text);
 			await session.press('Enter');
 			await typeLines(session, ['1']);
-			typed.push(choice, text, '1');
+			typed.push(choice, read, '1');
 			await waitForLines(session, `the answer to ${text}`, nativeScreen(program, typed));
 		}
 	});
 
-	check('reads a column pasted at choice 14 as one list', async session => {
-		const values = Array.from({ length: 40 }, (_, i) => String((i * 37) % 101 - 50));
+	// Characters that a terminal without GBK's widths shows in one cell:
+	// the editor moves over them by two, so the edit lands where it shows
+	// only if the screen gives them two as well.
+	check('gives two cells to each character with a two-byte form', async session => {
 		await typeLines(session, ['14']);
-		await session.paste(`${values.join('\r\n')}\r\n`);
-		await session.press('Enter');
-		const asList = nativeScreen(program, ['14', values.join(' ')]);
-		assert.notDeepEqual(asList, nativeScreen(program, ['14', ...values]), 'a list differs from its lines');
-		await waitForLines(session, 'the sorted list', asList);
+		await pressKeys(session, ['12αβ─5', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', '3', 'End', '€6', 'Enter']);
+		await waitForLines(session, 'the line with Greek letters, a box line and a euro sign', nativeScreen(program, ['14', '123αβ─5€6']));
+	});
+
+	// Pastes at choice 14, each one list: a column as a spreadsheet gives
+	// it, and ten megabytes of blanks and line ends between two values.
+	const column = Array.from({ length: 40 }, (_, i) => String((i * 37) % 101 - 50));
+	const pastes = [
+		{ name: 'a column', text: `${column.join('\r\n')}\r\n`, list: column, whole: true },
+		{ name: 'ten megabytes', text: [['7\r\n', 1], [' \n', 5 << 20], ['3\r\n', 1]], list: ['7', '3'] },
+	];
+	check('reads a paste at choice 14 as one list', async session => {
+		for (const { name, text, list, whole } of pastes) {
+			await typeLines(session, ['14']);
+			await session.paste(text);
+			await session.press('Enter');
+			const asList = nativeScreen(program, ['14', list.join(' ')]);
+			assert.notDeepEqual(asList, nativeScreen(program, ['14', ...list]), 'a list differs from its lines');
+			// The screen from the line on when it shows the whole line.
+			await waitForLines(session, `the sorted list of ${name}`, whole ? asList.slice(-4) : asList.slice(-3), { below: true });
+			await typeLines(session, ['1']);
+		}
 	});
 
 	// A line drawn at one width, then edited at another: Home and the

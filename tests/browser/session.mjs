@@ -102,7 +102,7 @@ export class PageSession {
 	// The rows on the screen, trailing blanks dropped, and without the
 	// empty rows below the last written one.
 	async rows() {
-		const rows = await this.page.$$eval('.xterm-rows > div', divs => divs.map(div => div.textContent));
+		const rows = await this.page.evaluate(() => [...document.querySelectorAll('.xterm-rows > div')].map(div => div.textContent));
 		const trimmed = rows.map(row => row.replace(/\s+$/u, ''));
 		while (trimmed.length > 0 && trimmed[trimmed.length - 1] === '')
 			trimmed.pop();
@@ -142,15 +142,17 @@ export class PageSession {
 	}
 
 	// A paste from the clipboard, as the browser hands it to the terminal.
+	// `text` may be a list of [piece, count], put together in the page so
+	// that a long paste need not travel to it.
 	async paste(text) {
-		await this.page.evaluate(text => {
+		await this.page.evaluate(parts => {
 			const data = new DataTransfer();
-			data.setData('text/plain', text);
+			data.setData('text/plain', parts.map(([piece, count]) => piece.repeat(count)).join(''));
 			const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
 			// Firefox hands a script's paste event an empty copy of the data.
 			Object.defineProperty(event, 'clipboardData', { value: data });
 			document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
-		}, text);
+		}, typeof text === 'string' ? [[text, 1]] : text);
 	}
 
 	// Text composed and committed by an input method into the terminal's
