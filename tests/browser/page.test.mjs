@@ -9,7 +9,7 @@ import { after, before, describe, it } from 'node:test';
 import { parseArgs } from 'node:util';
 
 import { endLine } from '../../web/src/texts.js';
-import { PageSession, launchBrowser, nativeRun, nativeScreen, showRows } from './session.mjs';
+import { PageSession, launchBrowser, nativeRun, nativeScreen, serveFile, showRows } from './session.mjs';
 
 const { values: options } = parseArgs({
 	options: {
@@ -105,9 +105,9 @@ describe(`the page in ${options.browser}`, () => {
 
 	// Each check on a page of its own, which must make no request, write
 	// no error to the console, throw nothing and store nothing.
-	function check(name, body) {
+	function check(name, body, where = () => options.page) {
 		it(name, async () => {
-			const session = await PageSession.open(launched.browser, options.page);
+			const session = await PageSession.open(launched.browser, where());
 			try {
 				await waitForLines(session, 'the menu', menu);
 				await body(session);
@@ -119,6 +119,20 @@ describe(`the page in ${options.browser}`, () => {
 	}
 
 	check('shows the menu, with no request, no error and nothing stored', async () => {});
+
+	describe('served over HTTP with no header but its type', () => {
+		let server = null;
+		before(async () => {
+			server = await serveFile(options.page);
+		});
+		after(async () => {
+			await server?.stop();
+		});
+		check('shows the menu and adds two numbers, with no other request', async session => {
+			await typeLines(session, ['1', '2 3']);
+			await waitForLines(session, 'the addition', nativeScreen(program, ['1', '2 3']));
+		}, () => server.url);
+	});
 
 	check('turns a division by zero down and asks again', async session => {
 		const typed = ['4', '9 0', '9 3'];

@@ -5,6 +5,7 @@
 // show.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -42,9 +43,10 @@ export async function launchBrowser(kind, executablePath) {
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 export class PageSession {
-	static async open(browser, pagePath, viewport = { width: 1000, height: 900 }) {
+	// `where` is the page's file, or a URL.
+	static async open(browser, where, viewport = { width: 1000, height: 900 }) {
 		const page = await browser.newPage();
-		const session = new PageSession(page, pathToFileURL(pagePath).href);
+		const session = new PageSession(page, /^https?:/.test(where) ? where : pathToFileURL(where).href);
 		await page.setViewport(viewport);
 		await page.evaluateOnNewDocument(() => {
 			window.quenmiraViolations = [];
@@ -67,8 +69,9 @@ export class PageSession {
 				this.faults.push(`console ${message.type()}: ${message.text()}`);
 		});
 		page.on('pageerror', error => this.faults.push(`uncaught: ${error.message ?? error}`));
+		// The page's own icon is a data: URL, which goes nowhere.
 		page.on('request', request => {
-			if (request.url() !== this.url)
+			if (request.url() !== this.url && !request.url().startsWith('data:'))
 				this.faults.push(`request: ${request.url()}`);
 		});
 	}
@@ -174,6 +177,26 @@ export class PageSession {
 	async resize(width, height) {
 		await this.page.setViewport({ width, height });
 	}
+}
+
+// A static web server on the loopback for the one file, with no headers
+// beyond the type; resolves to its URL and a way to stop it.
+export async function serveFile(file) {
+	const server = http.createServer((request, response) => {
+		if (new URL(request.url, 'http://localhost').pathname !== `/${path.basename(file)}`) {
+			response.writeHead(404).end();
+			return;
+		}
+		response.writeHead(200, { 'Content-Type': 'text/html' }).end(fs.readFileSync(file));
+	});
+	await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+	return {
+		url: `http://127.0.0.1:${server.address().port}/${path.basename(file)}`,
+		stop: () => new Promise(resolve => {
+			server.close(resolve);
+			server.closeAllConnections();
+		}),
+	};
 }
 
 export function showRows(rows) {

@@ -132,4 +132,7 @@ async function main() {
 	}
 }
 
-main();
+main().catch(error => {
+	document.getElementById('terminal').textContent = `${error.message}`;
+	throw error;
+});
