@@ -5,6 +5,14 @@
 set -euo pipefail
 build=${1:-build}
 here=$(dirname "$0")
+if [ ! -f "$build/web/quenmira.html" ] || [ ! -d "$here/../web/node_modules/puppeteer-core" ]; then
+	echo "No web page in $build or no web/node_modules: the page is not timed"
+	exit 0
+fi
+if [ -z "${QUENMIRA_CHROMIUM:-}" ] && ! command -v chromium >/dev/null && ! command -v chromium-browser >/dev/null; then
+	echo "No chromium (nor QUENMIRA_CHROMIUM): the page is not timed"
+	exit 0
+fi
 args=(--page="$build/web/quenmira.html" --program="$build/quenmira" --runs="${2:-9}")
 if [ -x "$build/wasm/quenmira" ]; then
 	args+=(--wasm-program="$build/wasm/quenmira")
