@@ -129,6 +129,54 @@ async function timePaste(browser, file, menuEnd, list, after) {
 	return done - started;
 }
 
+// A paste of `megabytes` of values at choice 14, in milliseconds until the
+// line's end is drawn, and the longest the page went without running a
+// timer meanwhile.
+async function timeLongPaste(browser, file, menuEnd, megabytes) {
+	const page = await browser.newPage();
+	await page.setViewport({ width: 1000, height: 900 });
+	await page.goto(pathToFileURL(file).href);
+	await page.waitForFunction(text => [...document.querySelectorAll('.xterm-rows > div')]
+		.some(row => row.textContent.includes(text)), { polling: 'mutation' }, menuEnd);
+	await page.keyboard.type('14');
+	await page.keyboard.press('Enter');
+	await new Promise(resolve => setTimeout(resolve, 200));
+	const result = await page.evaluate(async count => {
+		const values = Array.from({ length: count }, (_, i) => String(1000000 + (i * 7919) % 1000000));
+		const last = `${values[count - 1]}`;
+		const data = new DataTransfer();
+		data.setData('text/plain', `${values.join('\n')}\n`);
+		const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+		Object.defineProperty(event, 'clipboardData', { value: data });
+		let longest = 0;
+		let tick = performance.now();
+		const timer = setInterval(() => {
+			const now = performance.now();
+			longest = Math.max(longest, now - tick);
+			tick = now;
+		}, 1);
+		const start = performance.now();
+		document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
+		await new Promise(resolve => {
+			const observer = new MutationObserver(() => {
+				const rows = document.querySelectorAll('.xterm-rows > div');
+				for (const row of rows)
+					if (row.textContent.trimEnd().endsWith(last)) {
+						observer.disconnect();
+						resolve();
+						return;
+					}
+			});
+			observer.observe(document.querySelector('.xterm-rows'), { subtree: true, childList: true, characterData: true });
+		});
+		const end = performance.now();
+		clearInterval(timer);
+		return { ms: end - start, longest: Math.max(longest, performance.now() - tick) };
+	}, Math.round(megabytes * 1e6 / 8));
+	await page.close();
+	return result;
+}
+
 function timeProcess(program, input) {
 	const start = process.hrtime.bigint();
 	const run = spawnSync(program, [], { input, maxBuffer: 1 << 28 });
@@ -170,6 +218,12 @@ try {
 	const wasm = wasmTimes.length > 0 ? `, under node ${ms(median(wasmTimes)).trim()}` : '';
 	line(`100000 values pasted, to the list (median of ${pasteRuns})`, ms(median(pasteTimes)), '1000 ms',
 		`native on a pipe: ${ms(median(nativeTimes)).trim()}${wasm}`);
+
+	// Linear time: ten megabytes beside one.
+	const one = await timeLongPaste(launched.browser, options.page, menu[menu.length - 1], 1);
+	const ten = await timeLongPaste(launched.browser, options.page, menu[menu.length - 1], 10);
+	line('10 MB pasted at choice 14, to its end drawn', ms(ten.ms), 'linear', `1 MB: ${ms(one.ms).trim()} (ratio ${(ten.ms / one.ms).toFixed(1)})`);
+	line('  the longest the page stood still meanwhile', ms(ten.longest), 'responsive', `1 MB: ${ms(one.longest).trim()}`);
 } finally {
 	await launched.close();
 	fs.rmSync(work, { recursive: true, force: true });

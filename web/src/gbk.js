@@ -37,15 +37,29 @@ export function gbkTable(decoder = new TextDecoder('gbk')) {
 // Encodes `text` from `start` up to `end` into `out`, which holds at least
 // twice as many bytes; returns the count. ASCII stays as it is, a
 // character with a two-byte form takes it, anything else (a character GBK
-// lacks, one beyond the BMP, a lone surrogate) becomes one '?'.
-export function encodeGbk(table, text, out, start = 0, end = text.length) {
+// lacks, one beyond the BMP, a lone surrogate) becomes one '?'. With
+// `lineEnds` (a paste) each CR LF, LF or CR goes as one CR, as a terminal
+// sends a pasted line end; `lineEnds.cr` carries a CR over to the next
+// piece.
+export function encodeGbk(table, text, out, start = 0, end = text.length, lineEnds = null) {
 	let n = 0;
 	for (let i = start; i < end; ++i) {
 		const unit = text.charCodeAt(i);
 		if (unit < 0x80) {
+			if (lineEnds !== null) {
+				const afterCr = lineEnds.cr;
+				lineEnds.cr = unit === 0x0d;
+				if (unit === 0x0a) {
+					if (!afterCr)
+						out[n++] = 0x0d;
+					continue;
+				}
+			}
 			out[n++] = unit;
 			continue;
 		}
+		if (lineEnds !== null)
+			lineEnds.cr = false;
 		const pair = table[unit];
 		if (pair !== 0) {
 			out[n++] = pair >> 8;

@@ -7,7 +7,15 @@ import { chunkEnd, encodeGbk } from './gbk.js';
 const SLICE = 1 << 16;
 const TURN_MS = 16;
 
-const nextTurn = () => new Promise(resolve => setTimeout(resolve, 0));
+// A task of its own, without the clamp that nested timers get, so that a
+// long paste is not slowed by the turns it gives.
+const channel = new MessageChannel();
+const turns = [];
+channel.port1.onmessage = () => turns.shift()();
+const nextTurn = () => new Promise(resolve => {
+	turns.push(resolve);
+	channel.port2.postMessage(null);
+});
 
 export class KeyQueue {
 	constructor(table) {
@@ -22,10 +30,11 @@ export class KeyQueue {
 		this.lastTurn = performance.now();
 	}
 
-	push(text) {
+	// `paste`: the text of a paste, whose line ends go as CR.
+	push(text, paste = false) {
 		if (text.length === 0)
 			return;
-		this.texts.push(text);
+		this.texts.push({ text, lineEnds: paste ? { cr: false } : null });
 		if (!this.encoding)
 			this.encodeAll();
 	}
@@ -55,10 +64,10 @@ export class KeyQueue {
 	async encodeAll() {
 		this.encoding = true;
 		while (this.texts.length > 0) {
-			const text = this.texts[0];
+			const { text, lineEnds } = this.texts[0];
 			const end = chunkEnd(text, this.textStart + SLICE);
 			const out = new Uint8Array(2 * (end - this.textStart));
-			const n = encodeGbk(this.table, text, out, this.textStart, end);
+			const n = encodeGbk(this.table, text, out, this.textStart, end, lineEnds);
 			this.chunks.push(out.subarray(0, n));
 			if (end >= text.length) {
 				this.texts.shift();

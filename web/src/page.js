@@ -87,6 +87,27 @@ async function main() {
 			startNext();
 	});
 	terminal.onResize(() => keys.resize());
+	// A paste is taken here rather than by xterm.js, whose one replace over
+	// the whole text to turn its line ends into CR holds the page for a
+	// quarter of a second at ten megabytes; the key queue turns them while
+	// it encodes, a slice at a time. The brackets are xterm.js's mode, which
+	// the program sets.
+	document.getElementById('terminal').addEventListener('paste', event => {
+		event.preventDefault();
+		event.stopPropagation();
+		const text = event.clipboardData?.getData('text/plain') ?? '';
+		if (!running) {
+			startNext?.();
+			return;
+		}
+		const bracketed = terminal.modes.bracketedPasteMode;
+		if (bracketed)
+			keys.push('\x1b[200~');
+		keys.push(text, true);
+		if (bracketed)
+			keys.push('\x1b[201~');
+		terminal.scrollToBottom();
+	}, true);
 
 	if (!hasJspi()) {
 		terminal.write(`${NO_JSPI}\r\n`);
