@@ -220,34 +220,37 @@ describe(`the page in ${options.browser}`, () => {
 		}
 	});
 
-	// A line drawn at one width, then edited at another: Home and the
-	// insertion there move the cursor over rows of the editor's width, and
-	// land where they show only if it is the terminal's. A pasted line is
-	// drawn once; a typed one a key at a time.
+	// A line drawn at one width, then edited at others, narrower and wider:
+	// Home and the insertion there move the cursor over rows of the
+	// editor's width, and land where they show only if it is the
+	// terminal's. A pasted line is drawn once; a typed one a key at a time.
 	const resizes = [
 		{ name: 'pasted', enter: (session, text) => session.paste(text) },
 		{ name: 'typed', enter: (session, text) => session.type(text) },
 	];
 	for (const { name, enter } of resizes) {
-		check(`draws a ${name} line again at a new width`, async session => {
-			const numbers = Array.from({ length: 40 }, (_, i) => String(i + 1));
+		check(`draws a ${name} line again at each new width`, async session => {
+			let numbers = Array.from({ length: 40 }, (_, i) => String(i + 1));
 			await typeLines(session, ['14']);
 			await enter(session, numbers.join(' '));
 			const prompt = nativeScreen(program, ['14']).slice(0, -1);
 			await waitForLines(session, 'the line at the first width', [...prompt, numbers.join(' ')]);
-			const before = await terminalSize(session);
-			await session.resize(420, 900);
-			await session.page.waitForFunction(columns => {
-				const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
-				const cell = document.querySelector('.xterm-helper-textarea').getBoundingClientRect();
-				return Math.round(screen.width / cell.width) < columns;
-			}, {}, before.columns);
-			await pressKeys(session, ['Home', '100 ', 'End', ' 0']);
-			const line = `100 ${numbers.join(' ')} 0`;
-			// The rows above the cursor that no longer fit have scrolled away.
-			await waitForLines(session, 'the line at the new width', [...prompt.slice(-2), line], { below: true });
+			for (const [width, first, last] of [[420, '100', '0'], [300, '200', '-1'], [700, '300', '-2']]) {
+				const before = await terminalSize(session);
+				await session.resize(width, 900);
+				await session.page.waitForFunction(columns => {
+					const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+					const cell = document.querySelector('.xterm-helper-textarea').getBoundingClientRect();
+					return Math.round(screen.width / cell.width) !== columns;
+				}, {}, before.columns);
+				await pressKeys(session, ['Home', `${first} `, 'End', ` ${last}`]);
+				numbers = [first, ...numbers, last];
+				// The rows above the cursor that no longer fit have scrolled away.
+				await waitForLines(session, `the line at ${width} pixels`, [...prompt.slice(-2), numbers.join(' ')], { below: true });
+			}
 			await session.press('Enter');
-			await waitForLines(session, 'the sorted list', nativeScreen(program, ['14', line]).slice(-4), { below: true });
+			const list = numbers.join(' ');
+			await waitForLines(session, 'the sorted list', nativeScreen(program, ['14', list]).slice(-4), { below: true });
 		});
 	}
 
