@@ -45,6 +45,8 @@ function fitKeepingCursorRow(terminal, fit) {
 		terminal.write(`\x1b[${terminal.rows};1H${'\n'.repeat(down)}\x1b[${cursorY - down + 1};${cursorX + 1}H`);
 }
 
+const WRITE_PIECE = 1 << 16;
+
 async function loadProgram() {
 	const text = document.getElementById('program').textContent.trim();
 	const packed = typeof Uint8Array.fromBase64 === 'function'
@@ -126,7 +128,12 @@ async function main() {
 		let status;
 		try {
 			status = await runProgram(program, {
-				write: (fd, bytes) => terminal.write(decode(fd, bytes)),
+				write: (fd, bytes) => {
+					// xterm.js takes its turns between the pieces it is given,
+					// not inside one: a long echo goes in pieces.
+					for (let at = 0; at < bytes.length; at += WRITE_PIECE)
+						terminal.write(decode(fd, bytes.subarray(at, at + WRITE_PIECE)));
+				},
 				terminalSize: () => {
 					keys.resized = false;
 					return [terminal.cols, terminal.rows];
