@@ -254,6 +254,32 @@ describe(`the page in ${options.browser}`, () => {
 		});
 	}
 
+	// Pieces that no person means to type, committed by an input method
+	// and pasted in a fixed pseudo-random order: markers and strings of a
+	// terminal's replies, broken surrogates, controls, wide and combining
+	// characters. The page must neither throw nor hang: Ctrl+C still ends
+	// the program once the editor's waits for the rest of a string or a
+	// paste have passed.
+	const hostile = [
+		'\x1b[200~', '\x1b[201~', '\x1b]0;x\x07', '\x1bP1;2', '\x1b[', '\x1b', '\x1b[1;5D', '\x1b[A', '\x1bO',
+		'\ud800', '\udc00x', '😀', '\u0000', '\x7f', '\t', '\x1a', '\x1c', '\x0c', '\r', '１', '\u3000', '\uffff',
+		'\u0301', 'é', '9e99999', '-', '.', ' ',
+	];
+	check('takes any keys and pastes without throwing, and still ends by Ctrl+C', async session => {
+		let seed = 23;
+		const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+		for (let round = 0; round < 12; ++round) {
+			const pieces = Array.from({ length: 12 }, () => hostile[next() % hostile.length]).join('');
+			await (next() % 2 === 0 ? session.commitComposition(pieces) : session.paste(pieces));
+		}
+		// Longer than the editor waits for the end of a paste.
+		await new Promise(resolve => setTimeout(resolve, 1500));
+		await session.press('Control+c');
+		await waitForLines(session, 'the end after Ctrl+C', [endLine(130)], { below: true });
+		await session.type('x');
+		await waitForLines(session, 'a new run', [endLine(130), ...menu], { below: true });
+	});
+
 	// The ways out, each with its exit status: the native program's for the
 	// same lines on a pipe (where Ctrl+D is the end of input), 130 for
 	// Ctrl+C.
