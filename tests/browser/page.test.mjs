@@ -73,7 +73,7 @@ async function waitForLines(session, what, lines, { below = false } = {}) {
 			return rows.length === tail.length && rows.every((row, i) => row === tail[i]);
 		});
 	} catch (error) {
-		error.message += `\nwhere the native program gives:\n${showRows(expected.slice(-height))}`;
+		error.message += `\nwhere it should show:\n${showRows(expected.slice(-height))}`;
 		throw error;
 	}
 }
