@@ -354,6 +354,14 @@ void redraw_stale(line_editor& e)
 {
 	// Nothing beyond what is drawn is on the screen to be cleared.
 	std::size_t stale = std::min(e.stale, e.drawn_to);
+	// An erase from the first column of a row that the line wrapped into
+	// makes some terminals (xterm.js) forget the wrap, and rewrap the rows
+	// apart at a new width: the drawing starts a character earlier.
+	if (stale > 0) {
+		layout_mark at = layout_before(e, stale);
+		if ((at.row > 0 && at.column == 0) || at.column >= layout_width(e))
+			stale = previous_start(e, stale);
+	}
 	layout_mark from = go_to_drawing_point(e, stale);
 	e.screen += "\x1b[J";
 	e.stale = std::string::npos;
