@@ -398,9 +398,10 @@ INSTANTIATE_TEST_SUITE_P(display, Resizing, testing::Values(
 		{repeat("0", 17) + "12３　" + repeat("０", 3), "０|" + repeat("０", 4) + repeat("0", 14) + "45"}}
 ), name_of<resize_case>);
 
-// Near the top of the screen after Ctrl+L, a line of 110 characters on 80
-// columns: narrowed to 20, the terminal pushes the rows above the cursor
-// into its scrollback; widened again, the line is there once.
+// Near the top of the screen after Ctrl+L, below its question, a line of
+// 110 characters on 80 columns: narrowed to 20, the terminal pushes the
+// rows above the cursor into its scrollback; widened again, the line is
+// there once.
 TEST(display, LineShownOnceAfterNarrowingAndWidening)
 {
 	std::string line;
@@ -420,7 +421,7 @@ TEST(display, LineShownOnceAfterNarrowingAndWidening)
 	std::string start = line.substr(0, 40);
 	std::size_t first = v.text.find(start);
 	EXPECT_EQ(v.text.find(start, first + 1), std::string::npos) << "the line twice\n" << describe(v);
-	EXPECT_EQ(v.cursor_y, 1) << describe(v);
+	EXPECT_EQ(v.cursor_y, 2) << describe(v);
 	EXPECT_EQ(v.cursor_x, static_cast<long>(line.size()) - 80) << describe(v);
 	send_keys(s, {key("Enter")});
 	EXPECT_TRUE(screen_ends_with(s, go_on_row));

@@ -412,6 +412,21 @@ INSTANTIATE_TEST_SUITE_P(Core, Search, testing::Values(
 	search_case{"UndoAfterASearch", "5\x12" "7\x1b[C\x1f", "5"}
 ), name_of<search_case>);
 
+// Undo keeps no more than the history may hold: after many large edits
+// the oldest are gone, and undoing stops short of the empty line.
+TEST_F(LineEditor, UndoMemoryIsBounded)
+{
+	const std::string big(1 << 20, '7');
+	std::string keys = "\x1b[200~" + big + "\x1b[201~";
+	for (int i = 0; i < 6; i++)
+		keys += "\x15\x19";
+	keys += std::string(100, '\x1f');
+	line_editor e = editor_after(keys);
+	EXPECT_LE(e.undo_bytes, history_limit);
+	EXPECT_EQ(e.line.size() % big.size(), 0u);
+	EXPECT_FALSE(e.line.empty());
+}
+
 // Esc alone, once its time has passed, gives the line back as it was.
 TEST_F(LineEditor, LoneEscapeEndsTheSearch)
 {
