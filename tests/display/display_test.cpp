@@ -571,20 +571,20 @@ TEST(display, SecondCtrlZThenPaste)
 	start_shell(s);
 	send_keys(s, {typed(shell_words(program_command())), key("Enter")});
 	ASSERT_TRUE(choose_operation(s, "14", list_prompt));
-	// After fg the line stands below the job's name, as the shell writes it.
-	std::string above_line = list_prompt;
+	// After fg the question is drawn again below the job's name, as the
+	// shell writes it, and the line below the question.
 	for (int round = 0; round < 2; round++) {
-		wait_for_editor(s, above_line);
+		wait_for_editor(s, list_prompt);
 		send_keys(s, {key("C-z")});
 		ASSERT_TRUE(screen_ends_with(s, "$"));
 		send_keys(s, {typed("[ \"$(stty -g)\" = \"$modes\" ] && echo given back"), key("Enter")});
 		EXPECT_TRUE(screen_ends_with(s, "\ngiven back\n$")) << "round " << round;
 		send_keys(s, {typed("fg"), key("Enter")});
-		above_line = shell_words(program_command());
+		ASSERT_TRUE(screen_ends_with(s, shell_words(program_command()) + "\n" + list_prompt + "\n"));
 	}
-	wait_for_editor(s, above_line);
+	wait_for_editor(s, list_prompt);
 	paste(s, "3\n1\n2\n");
-	expect_line(s, above_line, marked({"3 1 2|"}));
+	expect_line(s, list_prompt, marked({"3 1 2|"}));
 	send_keys(s, {key("Enter")});
 	EXPECT_TRUE(screen_ends_with(s, "\n3 1 2\n" + sorted_123 + "\n" + go_on_row));
 	send_keys(s, {typed("0"), key("Enter")});
