@@ -38,6 +38,7 @@ printf '\012\003\344\275\240\357\274\221\033[D\033[D12\033[H\033[3~\027\013\025\
 printf '\050\010\033\3771\033[200~1 2\r\377\033]11;x\377\344\275\3773\r' >corpus-line-editor/pauses
 printf '\000\010\344\275\240\357\274\22112\033[D\033[D3\r' >corpus-line-editor/one-column
 printf '\011\302%0300d\001\033[200~4567\033[201~\0058\r' 0 >corpus-line-editor/low-screen
+printf '\050\010312 34\033b\033f\033d\031\024\037\r1 2\r\0223\022\007\022 \033[1;5D\033[3;5~\033\177\033<\033>\033Od\033[3^\r' >corpus-line-editor/new-keys
 fuzz/line_editor_fuzz corpus-line-editor -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
 	-max_total_time="$seconds" -print_final_stats=1 >line-editor-fuzz.log 2>&1 || true
 found=$(find . -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \))

@@ -31,6 +31,8 @@ bool terminal_input = false;
 bool converting_input = false;
 text_converter from_terminal;
 bool editing = false;
+// Whether standard output shows on the terminal that is read.
+bool output_on_input_terminal = false;
 // Input converted but not yet handed to the reader.
 std::string pending;
 std::size_t pending_start = 0;
@@ -133,6 +135,8 @@ void prepare_terminal(bool output_is_terminal)
 		converting_input = open_converter(from_terminal, "GBK", encoding.c_str());
 	if (terminal_echoes())
 		editing = start_terminal_input(echo_target());
+	struct stat input {};
+	output_on_input_terminal = editing && output_is_terminal && fstat(0, &input) == 0 && on_same_device(1, input);
 }
 
 // Brings the next piece of terminal input, converted; false at its end.
@@ -188,9 +192,14 @@ std::size_t read_console(char* data, std::size_t size)
 
 int write_console(const char* data, std::size_t size)
 {
-	if (!converting_output)
+	if (!converting_output) {
+		if (output_on_input_terminal)
+			note_terminal_output(std::string_view(data, size));
 		return write_all(1, data, size);
+	}
 	std::string text;
 	convert(to_terminal, std::string_view(data, size), text);
+	if (output_on_input_terminal)
+		note_terminal_output(text);
 	return write_all(1, text.data(), text.size());
 }

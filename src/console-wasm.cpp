@@ -52,5 +52,7 @@ std::size_t read_console(char* data, std::size_t size)
 
 int write_console(const char* data, std::size_t size)
 {
+	if (terminal_input)
+		note_terminal_output(std::string_view(data, size));
 	return write_all(1, data, size);
 }

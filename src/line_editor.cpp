@@ -183,13 +183,37 @@ void mark_stale(line_editor& e, std::size_t offset)
 		e.marks.pop_back();
 }
 
+void forget_undo(line_editor& e)
+{
+	e.undo.clear();
+	e.undo_bytes = 0;
+}
+
+// Every change to the line goes through here, so that it can be taken
+// back. The changes kept take at most as much as the history may; one
+// larger than that cannot be kept, nor any before it.
+void replace(line_editor& e, std::size_t at, std::size_t count, std::string_view text, std::size_t cursor)
+{
+	if (count + text.size() > history_limit) {
+		forget_undo(e);
+	} else {
+		e.undo.push_back({at, e.line.substr(at, count), std::string(text), e.cursor});
+		e.undo_bytes += count + text.size();
+		while (e.undo_bytes > history_limit) {
+			e.undo_bytes -= e.undo.front().removed.size() + e.undo.front().inserted.size();
+			e.undo.pop_front();
+		}
+	}
+	e.line.replace(at, count, text);
+	mark_stale(e, at);
+	e.cursor = cursor;
+}
+
 void flush_insertion(line_editor& e)
 {
 	if (e.insertion.empty())
 		return;
-	e.line.insert(e.cursor, e.insertion);
-	mark_stale(e, e.cursor);
-	e.cursor += e.insertion.size();
+	replace(e, e.cursor, 0, e.insertion, e.cursor + e.insertion.size());
 	e.insertion.clear();
 }
 
@@ -379,20 +403,32 @@ void draw_ahead_of(line_editor& e, std::size_t offset)
 	draw_from(e, from, limit);
 }
 
-void set_line(line_editor& e, const std::string& text)
+void erase(line_editor& e, std::size_t from, std::size_t to)
 {
-	e.line = text;
-	e.cursor = e.line.size();
-	mark_stale(e, 0);
+	if (from < to)
+		replace(e, from, to - from, "", from);
 }
 
-void erase(line_editor& e, std::size_t from, std::size_t to)
+// Deletes, and keeps what went for Ctrl+Y.
+void kill(line_editor& e, std::size_t from, std::size_t to)
 {
 	if (from >= to)
 		return;
-	e.line.erase(from, to - from);
-	mark_stale(e, from);
-	e.cursor = from;
+	e.killed = e.line.substr(from, to - from);
+	erase(e, from, to);
+}
+
+void undo_edit(line_editor& e)
+{
+	if (e.undo.empty())
+		return;
+	line_edit edit = std::move(e.undo.back());
+	e.undo.pop_back();
+	e.undo_bytes -= edit.removed.size() + edit.inserted.size();
+	e.line.replace(edit.at, edit.inserted.size(), edit.removed);
+	mark_stale(e, edit.at);
+	e.cursor = edit.cursor;
+	e.cursor_moved = true;
 }
 
 void add_to_history(line_editor& e, const std::string& text)
@@ -409,15 +445,32 @@ void add_to_history(line_editor& e, const std::string& text)
 	}
 }
 
-void history_step(line_editor& e, bool back)
+// Shows history line `index` (the size of the history: the line being
+// typed). The line left keeps its edits until Enter; the undo of one line
+// does not reach into another.
+void show_history(line_editor& e, std::size_t index)
 {
 	std::size_t n = e.history.size();
-	if (back ? e.history_index == 0 : e.history_index >= n)
+	if (index > n || index == e.history_index)
 		return;
 	if (e.history_index == n)
 		e.newest = e.line;
-	e.history_index = back ? e.history_index - 1 : e.history_index + 1;
-	set_line(e, e.history_index == n ? e.newest : e.history[e.history_index]);
+	else if (e.line != e.history[e.history_index])
+		e.edited[e.history_index] = e.line;
+	else
+		e.edited.erase(e.history_index);
+	e.history_index = index;
+	auto kept = e.edited.find(index);
+	e.line = index == n ? e.newest : kept != e.edited.end() ? kept->second : e.history[index];
+	e.cursor = e.line.size();
+	mark_stale(e, 0);
+	forget_undo(e);
+}
+
+void history_step(line_editor& e, bool back)
+{
+	if (back ? e.history_index > 0 : e.history_index < e.history.size())
+		show_history(e, back ? e.history_index - 1 : e.history_index + 1);
 }
 
 void move_cursor(line_editor& e, std::size_t offset)
@@ -428,42 +481,215 @@ void move_cursor(line_editor& e, std::size_t offset)
 	e.cursor_moved = true;
 }
 
-// Whether the character before `offset` separates words: a blank, a Tab,
-// or the ideographic blank an input method types, which reads as a blank.
+// Whether the character of `n` bytes at `p` separates words: a blank, a
+// Tab, or the ideographic blank an input method types, which reads as a
+// blank.
+bool separates_words(const line_editor& e, std::size_t p, std::size_t n)
+{
+	if (n == 1)
+		return is_blank(e.line[p]);
+	if (gb18030_by_name)
+		return std::string_view(e.line).substr(p, n) == "\xa1\xa1";
+	std::mbstate_t state{};
+	wchar_t wc = 0;
+	return std::mbrtowc(&wc, e.line.data() + p, n, &state) == n && wc == L'\u3000';
+}
+
 bool blank_before(line_editor& e, std::size_t offset)
 {
 	std::size_t p = previous_start(e, offset);
-	if (offset - p == 1)
-		return is_blank(e.line[p]);
-	if (gb18030_by_name)
-		return std::string_view(e.line).substr(p, offset - p) == "\xa1\xa1";
-	std::mbstate_t state{};
-	wchar_t wc = 0;
-	return std::mbrtowc(&wc, e.line.data() + p, offset - p, &state) == offset - p && wc == L'\u3000';
+	return separates_words(e, p, offset - p);
 }
 
-void delete_word(line_editor& e)
+bool blank_at(line_editor& e, std::size_t offset)
 {
-	std::size_t p = e.cursor;
+	return separates_words(e, offset, character_length(e.line, offset));
+}
+
+// Where the word before `offset` starts, past the blanks before it.
+std::size_t word_start_before(line_editor& e, std::size_t offset)
+{
+	std::size_t p = offset;
 	while (p > 0 && blank_before(e, p))
 		p = previous_start(e, p);
 	while (p > 0 && !blank_before(e, p))
 		p = previous_start(e, p);
-	erase(e, p, e.cursor);
+	return p;
+}
+
+// Where the word after `offset` ends, past the blanks before it.
+std::size_t word_end_after(line_editor& e, std::size_t offset)
+{
+	std::size_t p = offset;
+	while (p < e.line.size() && blank_at(e, p))
+		p += character_length(e.line, p);
+	while (p < e.line.size() && !blank_at(e, p))
+		p += character_length(e.line, p);
+	return p;
+}
+
+// Ctrl+T: the character before the cursor and the one under it change
+// places, and the cursor goes past both; at the end of the line, the two
+// before it.
+void transpose(line_editor& e)
+{
+	std::size_t second = e.cursor < e.line.size() ? e.cursor : previous_start(e, e.cursor);
+	std::size_t first = previous_start(e, second);
+	if (second == first || second == e.line.size())
+		return;
+	std::size_t end = second + character_length(e.line, second);
+	std::string swapped = e.line.substr(second, end - second) + e.line.substr(first, second - first);
+	replace(e, first, end - first, swapped, end);
+	e.cursor_moved = true;
+}
+
+void yank(line_editor& e)
+{
+	if (!e.killed.empty())
+		replace(e, e.cursor, 0, e.killed, e.cursor + e.killed.size());
+}
+
+// Ctrl+R. While a search runs the line shows it; the line found, or the
+// line as it was, comes back when it ends. The query is found with
+// Knuth, Morris and Pratt's method, so that a search costs the bytes of
+// history it reads, whatever they hold.
+std::vector<std::size_t> borders_of(std::string_view pattern)
+{
+	std::vector<std::size_t> border(pattern.size() + 1, 0);
+	for (std::size_t i = 1, k = 0; i < pattern.size(); i++) {
+		while (k > 0 && pattern[i] != pattern[k])
+			k = border[k];
+		if (pattern[i] == pattern[k])
+			k++;
+		border[i + 1] = k;
+	}
+	return border;
+}
+
+std::size_t find_in(std::string_view text, std::string_view pattern, const std::vector<std::size_t>& border)
+{
+	for (std::size_t i = 0, k = 0; i < text.size(); i++) {
+		while (k > 0 && text[i] != pattern[k])
+			k = border[k];
+		if (text[i] == pattern[k])
+			k++;
+		if (k == pattern.size())
+			return i + 1 - k;
+	}
+	return std::string::npos;
+}
+
+const char search_label[] = "(reverse-i-search)`";
+const char failed_search_label[] = "(failed reverse-i-search)`";
+
+void show_search(line_editor& e)
+{
+	bool found = e.found != std::string::npos;
+	const std::string& text = found ? e.history[e.found] : e.before_search;
+	e.line = e.search_failed ? failed_search_label : search_label;
+	e.line += e.query;
+	e.line += "': ";
+	std::size_t start = e.line.size();
+	e.line += text;
+	e.cursor = start + (found ? e.found_at : e.cursor_before_search);
+	mark_stale(e, 0);
+	e.cursor_moved = true;
+}
+
+// Looks for the query in the history from line `from` back.
+void search_from(line_editor& e, std::size_t from)
+{
+	e.search_failed = false;
+	if (e.query.empty()) {
+		e.found = std::string::npos;
+	} else {
+		std::vector<std::size_t> border = borders_of(e.query);
+		std::size_t i = std::min(from, e.history.size());
+		for (; i-- > 0;) {
+			std::size_t at = find_in(e.history[i], e.query, border);
+			if (at != std::string::npos) {
+				e.found = i;
+				e.found_at = at;
+				break;
+			}
+		}
+		e.search_failed = i == std::string::npos;
+	}
+	show_search(e);
+}
+
+void start_search(line_editor& e)
+{
+	e.searching = true;
+	e.before_search = e.line;
+	e.cursor_before_search = e.cursor;
+	e.query.clear();
+	e.found = std::string::npos;
+	search_from(e, e.history.size());
+}
+
+// A longer query is looked for from the line found on; where the shorter
+// one was not found, neither is it.
+void add_to_query(line_editor& e, std::string_view text)
+{
+	e.query += text;
+	if (e.search_failed)
+		show_search(e);
+	else
+		search_from(e, e.found == std::string::npos ? e.history.size() : e.found + 1);
+}
+
+void drop_from_query(line_editor& e)
+{
+	std::size_t p = 0;
+	for (std::size_t n; p < e.query.size() && p + (n = character_length(e.query, p)) < e.query.size();)
+		p += n;
+	e.query.resize(p);
+	search_from(e, e.history.size());
+}
+
+// Ends the search with the line found (`keep`), or with the line as it
+// was.
+void end_search(line_editor& e, bool keep)
+{
+	e.searching = false;
+	bool found = keep && e.found != std::string::npos;
+	e.line = e.before_search;
+	e.cursor = e.cursor_before_search;
+	mark_stale(e, 0);
+	e.cursor_moved = true;
+	if (!found)
+		return;
+	if (e.history_index == e.history.size())
+		e.newest = e.before_search;
+	e.history_index = e.found;
+	std::string line = e.history[e.found];
+	replace(e, 0, e.line.size(), line, e.found_at);
+}
+
+// The question the line answers, on the rows above it. Raw mode writes a
+// line end as it is, so it goes back to the first column itself.
+void draw_prompt(line_editor& e)
+{
+	for (char c : e.prompt)
+		e.screen += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
 }
 
 void clear_screen(line_editor& e)
 {
 	// A dumb terminal gets the line again over itself.
-	if (!e.dumb)
+	if (!e.dumb) {
 		e.screen += "\x1b[H\x1b[J";
+		draw_prompt(e);
+	}
 	e.screen_row = 0;
 	e.screen_column = 0;
 	mark_stale(e, 0);
 }
 
 enum class key {
-	left, right, home, end, up, down, remove, paste_start, paste_end, none
+	left, right, home, end, up, down, remove, word_left, word_right, remove_word,
+	paste_start, paste_end, none
 };
 
 // The keys that a sequence names by a number, VT220's way: Home, End and
@@ -479,10 +705,50 @@ key numbered_key(const std::string& number)
 	return key::none;
 }
 
+// Ctrl+Left, Ctrl+Right and Ctrl+Delete go by words; any other key with
+// a modifier does what it does without one.
+key with_ctrl(key k)
+{
+	switch (k) {
+	case key::left: return key::word_left;
+	case key::right: return key::word_right;
+	case key::remove: return key::remove_word;
+	default: return k;
+	}
+}
+
+// Whether xterm's modifier parameter (the second: "1;5D") holds Ctrl: it
+// is one more than the sum of Shift 1, Alt 2 and Ctrl 4.
+bool has_ctrl(const std::string& parameters)
+{
+	std::size_t semicolon = parameters.find(';');
+	if (semicolon == std::string::npos)
+		return false;
+	int m = 0;
+	for (std::size_t i = semicolon + 1; i < parameters.size() && parameters[i] != ';'; i++) {
+		if (parameters[i] < '0' || parameters[i] > '9' || m > 255)
+			return false;
+		m = m * 10 + (parameters[i] - '0');
+	}
+	return m > 0 && ((m - 1) & 4) != 0;
+}
+
+key plain_sequence_key(char final, const std::string& parameters);
+
 // The key a whole sequence names: its final byte and its parameters, of
-// which only the first counts; the others are modifiers (xterm's "1;5D"),
-// and a key with a modifier does what it does without one.
-key sequence_key(char final, const std::string& parameters)
+// which the first names the key and the second its modifiers. rxvt marks
+// Ctrl with '^' and '@' after a number, and with ESC O before a lower-case
+// arrow letter.
+key sequence_key(char final, const std::string& parameters, bool single_shift)
+{
+	key k = plain_sequence_key(final, parameters);
+	bool rxvt_ctrl = final == '^' || final == '@' || (single_shift && final >= 'a' && final <= 'd');
+	// After ESC O, a lone parameter is the modifier.
+	bool lone_modifier = single_shift && parameters.find(';') == std::string::npos;
+	return rxvt_ctrl || has_ctrl(lone_modifier ? "1;" + parameters : parameters) ? with_ctrl(k) : k;
+}
+
+key plain_sequence_key(char final, const std::string& parameters)
 {
 	if (parameters.size() > parameter_limit || parameters.find_first_not_of("0123456789;") != std::string::npos)
 		return key::none;
@@ -508,7 +774,7 @@ key sequence_key(char final, const std::string& parameters)
 	}
 	// rxvt's Shift and Ctrl arrows, ESC [ a and ESC O a to d.
 	if (final >= 'a' && final <= 'd' && parameters.empty())
-		return sequence_key(static_cast<char>(final - 'a' + 'A'), parameters);
+		return plain_sequence_key(static_cast<char>(final - 'a' + 'A'), parameters);
 	return key::none;
 }
 
@@ -522,8 +788,13 @@ void act(line_editor& e, key k)
 		return;
 	}
 	flush_insertion(e);
+	if (e.searching && k != key::paste_start)
+		end_search(e, true);
 	switch (k) {
 	case key::left: move_cursor(e, previous_start(e, e.cursor)); break;
+	case key::word_left: move_cursor(e, word_start_before(e, e.cursor)); break;
+	case key::word_right: move_cursor(e, word_end_after(e, e.cursor)); break;
+	case key::remove_word: kill(e, e.cursor, word_end_after(e, e.cursor)); break;
 	case key::right:
 		if (e.cursor < e.line.size())
 			move_cursor(e, e.cursor + character_length(e.line, e.cursor));
@@ -549,6 +820,10 @@ void insert(line_editor& e, std::string_view text)
 		e.held_blanks.clear();
 	}
 	e.insertion += text;
+	if (e.searching) {
+		add_to_query(e, e.insertion);
+		e.insertion.clear();
+	}
 }
 
 // The parts of an escape sequence, as ECMA-48 orders them.
@@ -597,10 +872,40 @@ bool end_sequence(line_editor& e, bool taken)
 
 bool finish_sequence(line_editor& e, char final)
 {
-	key k = sequence_key(final, e.parameters);
+	key k = sequence_key(final, e.parameters, e.escape == single_shift);
 	end_sequence(e, true);
 	act(e, k);
 	return true;
+}
+
+// Alt and a key, as a terminal sends it: Esc first. False for one that is
+// not bound.
+bool alt_key(line_editor& e, char c)
+{
+	if (e.pasting)
+		return false;
+	switch (c) {
+	case 'b':
+	case 'B': act(e, key::word_left); return true;
+	case 'f':
+	case 'F': act(e, key::word_right); return true;
+	case 'd':
+	case 'D': act(e, key::remove_word); return true;
+	case '\x7f':
+	case '\b':
+		act(e, key::none);
+		kill(e, word_start_before(e, e.cursor), e.cursor);
+		return true;
+	case '<':
+		act(e, key::none);
+		show_history(e, 0);
+		return true;
+	case '>':
+		act(e, key::none);
+		show_history(e, e.history.size());
+		return true;
+	default: return false;
+	}
 }
 
 bool take_after_escape(line_editor& e, char c)
@@ -618,6 +923,8 @@ bool take_after_escape(line_editor& e, char c)
 	case '\x1b': return true;
 	default: break;
 	}
+	if (alt_key(e, c))
+		return end_sequence(e, true);
 	// Alt and a printable key is not bound; Esc before any other key leaves
 	// that key as it is.
 	return end_sequence(e, c >= 0x20 && c < 0x7f);
@@ -744,6 +1051,28 @@ edit_event accept(line_editor& e)
 	return edit_event::line;
 }
 
+// A control key while a search runs: Ctrl+R looks further back, Ctrl+G
+// gives the line back as it was, Backspace shortens the query. Any other
+// key ends the search with the line found and then does what it does;
+// false for those.
+bool search_key(line_editor& e, char c, bool cr)
+{
+	switch (c) {
+	case '\x12': search_from(e, e.found == std::string::npos ? e.history.size() : e.found); return true;
+	case '\x07': end_search(e, false); return true;
+	case '\x7f':
+	case '\b': drop_from_query(e); return true;
+	case '\x1b': return false;
+	case '\n':
+		if (cr)
+			return true;
+		break;
+	default: break;
+	}
+	end_search(e, true);
+	return false;
+}
+
 edit_event take_key(line_editor& e, char c, bool cr)
 {
 	e.after_cr = c == '\r';
@@ -756,6 +1085,8 @@ edit_event take_key(line_editor& e, char c, bool cr)
 		return edit_event::none;
 	}
 	flush_insertion(e);
+	if (e.searching && search_key(e, c, cr))
+		return edit_event::none;
 	switch (c) {
 	case '\r': return accept(e);
 	case '\n':
@@ -777,9 +1108,13 @@ edit_event take_key(line_editor& e, char c, bool cr)
 		}
 		act(e, key::remove);
 		break;
-	case '\x15': erase(e, 0, e.cursor); break;
-	case '\x0b': erase(e, e.cursor, e.line.size()); break;
-	case '\x17': delete_word(e); break;
+	case '\x15': kill(e, 0, e.cursor); break;
+	case '\x0b': kill(e, e.cursor, e.line.size()); break;
+	case '\x17': kill(e, word_start_before(e, e.cursor), e.cursor); break;
+	case '\x19': yank(e); break;
+	case '\x14': transpose(e); break;
+	case '\x1f': undo_edit(e); break;
+	case '\x12': start_search(e); break;
 	case '\x0c': clear_screen(e); break;
 	case '\x03': leave_line(e); return edit_event::interrupt;
 	case '\x1a': return edit_event::suspend;
@@ -830,7 +1165,10 @@ void time_out_pending_keys(line_editor& e)
 		e.partial.clear();
 		insert(e, "?");
 	} else if (e.escape != no_escape) {
+		bool lone = e.escape == after_escape;
 		end_sequence(e, true);
+		if (lone && e.searching)
+			end_search(e, false);
 	} else {
 		act(e, key::paste_end);
 	}
@@ -849,6 +1187,9 @@ void start_line(line_editor& e)
 	e.insertion.clear();
 	e.history_index = e.history.size();
 	e.newest.clear();
+	e.edited.clear();
+	forget_undo(e);
+	e.searching = false;
 	e.screen_row = 0;
 	e.screen_column = 0;
 	e.stale = std::string::npos;
@@ -899,6 +1240,7 @@ void leave_line(line_editor& e)
 
 void redraw_line(line_editor& e)
 {
+	draw_prompt(e);
 	e.screen_row = 0;
 	e.screen_column = 0;
 	e.dumb_cells = 0;
@@ -928,4 +1270,25 @@ void resize_line(line_editor& e, long columns)
 	e.stale = std::string::npos;
 	draw_from(e, from, drawing_limit(e, e.cursor));
 	refresh_line(e);
+}
+
+void note_output(line_editor& e, std::string_view text)
+{
+	// A question is short; a longer line is none, and is not kept.
+	constexpr std::size_t longest_prompt = 4096;
+	std::size_t end = text.rfind('\n');
+	if (end == std::string_view::npos) {
+		e.output_tail.append(text.substr(0, longest_prompt + 1 - std::min(e.output_tail.size(), longest_prompt + 1)));
+		return;
+	}
+	std::size_t start = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+	if (start == std::string_view::npos) {
+		e.output_tail.append(text.substr(0, std::min(end + 1, longest_prompt + 1)));
+		e.prompt = std::move(e.output_tail);
+	} else {
+		e.prompt = text.substr(start + 1, end - start);
+	}
+	if (e.prompt.size() > longest_prompt)
+		e.prompt.clear();
+	e.output_tail = text.substr(end + 1, longest_prompt + 1);
 }

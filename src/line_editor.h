@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,15 @@ struct layout_mark {
 	std::size_t offset;
 	long row;
 	long column;
+};
+
+// One change to the line, to be taken back: at `at`, `removed` gave way to
+// `inserted`; the cursor stood at `cursor` before.
+struct line_edit {
+	std::size_t at;
+	std::string removed;
+	std::string inserted;
+	std::size_t cursor;
 };
 
 struct line_editor {
@@ -58,11 +68,36 @@ struct line_editor {
 	// characters goes in at once, however long.
 	std::string insertion;
 
-	// Lines of this run, oldest first, and the one shown.
+	// Lines of this run, oldest first, and the one shown; the lines recalled
+	// and edited, as edited, until Enter.
 	std::deque<std::string> history;
 	std::size_t history_bytes = 0;
 	std::size_t history_index = 0;
 	std::string newest;
+	std::map<std::size_t, std::string> edited;
+
+	// What Ctrl+U, Ctrl+K or a word key deleted last, for Ctrl+Y; the
+	// changes to this line, oldest first, for undo.
+	std::string killed;
+	std::deque<line_edit> undo;
+	std::size_t undo_bytes = 0;
+
+	// Ctrl+R: the text searched for, the history line found and where in
+	// it (npos while none is), the line as it was before; the line shown
+	// meanwhile is the search's.
+	bool searching = false;
+	bool search_failed = false;
+	std::string query;
+	std::size_t found = std::string::npos;
+	std::size_t found_at = 0;
+	std::string before_search;
+	std::size_t cursor_before_search = 0;
+
+	// The question being answered: the last line written to the terminal
+	// before the line began, and what was written after its line end, in
+	// the terminal's encoding, drawn again with the line.
+	std::string prompt;
+	std::string output_tail;
 
 	// The screen: where the line's first cell is (row 0, column 0), where
 	// the terminal's cursor is, the first byte whose cells are out of date
@@ -97,8 +132,12 @@ edit_event take_keys(line_editor& e, std::string_view keys, std::size_t& used);
 void refresh_line(line_editor& e);
 // Moves the terminal's cursor below the line, onto a row of its own.
 void leave_line(line_editor& e);
-// The line again from its start, on a new row (after a suspension).
+// The question and the line again from its start, on a new row (after a
+// suspension).
 void redraw_line(line_editor& e);
+// The program wrote `text` to the terminal, in its encoding: its last line
+// is the question that the next line answers.
+void note_output(line_editor& e, std::string_view text);
 // The terminal is now `columns` wide, and has rewrapped what it showed.
 void resize_line(line_editor& e, long columns);
 

@@ -484,3 +484,8 @@ bool read_terminal_line(std::string& line)
 	end_line();
 	return got_line;
 }
+
+void note_terminal_output(std::string_view text)
+{
+	note_output(editor, text);
+}

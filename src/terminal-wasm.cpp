@@ -147,3 +147,8 @@ bool read_terminal_line(std::string& line)
 	write_echo(paste_mode_off, sizeof paste_mode_off - 1);
 	return got_line;
 }
+
+void note_terminal_output(std::string_view text)
+{
+	note_output(editor, text);
+}

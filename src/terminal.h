@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Takes over the terminal on standard input, its echo written to `echo`, a
 // descriptor on the same terminal. False when there is none (-1), or when
@@ -12,3 +13,7 @@ bool start_terminal_input(int echo);
 // Reads one edited line, in the terminal's encoding, with a newline when
 // Enter ended it; false at the end of input.
 bool read_terminal_line(std::string& line);
+// The program wrote `text` (in the terminal's encoding) onto the terminal
+// being read: its last line is the question that Ctrl+L and the return
+// from a suspension show again above the line.
+void note_terminal_output(std::string_view text);

@@ -245,21 +245,61 @@ INSTANTIATE_TEST_SUITE_P(display, Editing, testing::Values(
 		{"３　|１２"}, "结果为：15.000000"},
 	edit_case{"TabTakesOneCell",
 		{typed("1\t2"), key("Left"), typed("5")},
-		{"1 5|2"}, "结果为：53.000000"}
+		{"1 5|2"}, "结果为：53.000000"},
+	edit_case{"CtrlLeftAndRightByWords",
+		{typed("１２ ３４"), key("C-Left", 2), typed("5"), key("C-Right"), typed("6")},
+		{"5１２6| ３４"}, "结果为：5160.000000"},
+	edit_case{"AltBAndAltF",
+		{typed("１２ ３４"), key("M-b"), typed("9"), key("M-f"), typed("1")},
+		{"１２ 9３４1|"}, "结果为：9353.000000"},
+	edit_case{"AltDThenCtrlY",
+		{typed("１２ ３４ "), key("Home"), key("M-d"), key("End"), key("C-y")},
+		{" ３４ １２|"}, "结果为：46.000000"},
+	edit_case{"AltBackspace",
+		{typed("１２ ３４５"), key("M-BSpace"), typed("６")},
+		{"１２ ６|"}, "结果为：18.000000"},
+	edit_case{"CtrlDeleteTakesTheWord",
+		{typed("１２ ３４ ５"), key("Home"), key("C-DC")},
+		{"| ３４ ５"}, "结果为：39.000000"},
+	edit_case{"CtrlTSwaps",
+		{typed("２１ ３"), key("Home"), key("Right"), key("C-t")},
+		{"１２| ３"}, "结果为：15.000000"},
+	edit_case{"CtrlUnderscoreUndoes",
+		{typed("１２ ３"), key("C-w"), key("C-_")},
+		{"１２ ３|"}, "结果为：15.000000"}
 ), name_of<edit_case>);
 
+// Ctrl+R finds a line of this run as it is typed, and Enter takes it.
+TEST(display, CtrlRSearchesTheHistory)
+{
+	tmux_session s;
+	start_session(s, program_command(), 80, 30);
+	ASSERT_TRUE(choose_operation(s, "1", numbers_prompt));
+	send_keys(s, {typed("３ ４"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, "结果为：7.000000\n" + go_on_row));
+	send_keys(s, {typed("1"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, "\n1\n" + choose_row));
+	send_keys(s, {typed("1"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, numbers_prompt));
+	send_keys(s, {key("C-r"), typed("４")});
+	expect_line(s, numbers_prompt, marked({"(reverse-i-search)`４': ３ |４"}));
+	send_keys(s, {key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, "\n３ ４\n结果为：7.000000\n" + go_on_row));
+	EXPECT_TRUE(end_at_continue_question(s));
+}
+
 // Ctrl+L clears the screen and draws the line on the top row.
-TEST(display, CtrlLDrawsLineAtTop)
+TEST(display, CtrlLDrawsTheQuestionAndLineAtTop)
 {
 	tmux_session s;
 	start_session(s, program_command(), 80, 30);
 	ASSERT_TRUE(choose_operation(s, "1", numbers_prompt));
 	send_keys(s, {typed("１２　３"), key("Left"), key("C-l")});
-	pane_view v = wait_for_screen(s, [](const pane_view& w) { return w.rows.at(0) == "１２　３"; });
+	pane_view v = wait_for_screen(s, [](const pane_view& w) { return w.rows.at(0) == numbers_prompt; });
 	std::vector<std::string> top = v.rows;
 	drop_blank_rows_at_end(top);
-	EXPECT_EQ(top, std::vector<std::string>{"１２　３"}) << describe(v);
-	EXPECT_EQ(v.cursor_y, 0) << describe(v);
+	EXPECT_EQ(top, (std::vector<std::string>{numbers_prompt, "１２　３"})) << describe(v);
+	EXPECT_EQ(v.cursor_y, 1) << describe(v);
 	EXPECT_EQ(v.cursor_x, cells("１２　")) << describe(v);
 	send_keys(s, {key("Enter")});
 	EXPECT_TRUE(screen_ends_with(s, "１２　３\n结果为：15.000000\n" + go_on_row));
@@ -358,9 +398,10 @@ INSTANTIATE_TEST_SUITE_P(display, Resizing, testing::Values(
 		{repeat("0", 17) + "12３　" + repeat("０", 3), "０|" + repeat("０", 4) + repeat("0", 14) + "45"}}
 ), name_of<resize_case>);
 
-// Near the top of the screen after Ctrl+L, a line of 110 characters on 80
-// columns: narrowed to 20, the terminal pushes the rows above the cursor
-// into its scrollback; widened again, the line is there once.
+// Near the top of the screen after Ctrl+L, below its question, a line of
+// 110 characters on 80 columns: narrowed to 20, the terminal pushes the
+// rows above the cursor into its scrollback; widened again, the line is
+// there once.
 TEST(display, LineShownOnceAfterNarrowingAndWidening)
 {
 	std::string line;
@@ -380,7 +421,7 @@ TEST(display, LineShownOnceAfterNarrowingAndWidening)
 	std::string start = line.substr(0, 40);
 	std::size_t first = v.text.find(start);
 	EXPECT_EQ(v.text.find(start, first + 1), std::string::npos) << "the line twice\n" << describe(v);
-	EXPECT_EQ(v.cursor_y, 1) << describe(v);
+	EXPECT_EQ(v.cursor_y, 2) << describe(v);
 	EXPECT_EQ(v.cursor_x, static_cast<long>(line.size()) - 80) << describe(v);
 	send_keys(s, {key("Enter")});
 	EXPECT_TRUE(screen_ends_with(s, go_on_row));
@@ -443,13 +484,14 @@ bool line_back_once(const pane_view& v, const std::string& line)
 	shown_line after_fg = below(v, "$ fg");
 	auto copies = std::count_if(after_fg.rows.begin(), after_fg.rows.end(),
 		[&](const std::string& row) { return row.find(line) != std::string::npos; });
-	return copies == 1 && after_fg.rows.back() == line &&
+	return copies == 1 && after_fg.rows.size() >= 2 && after_fg.rows.back() == line &&
+		after_fg.rows[after_fg.rows.size() - 2] == numbers_prompt &&
 		after_fg.cursor_row == static_cast<long>(after_fg.rows.size()) - 1 && after_fg.cursor_x == cells(line);
 }
 
 // Under an interactive shell: Ctrl+Z stops the program with a line half
-// typed, fg brings it back with that line drawn once more, on a row of its
-// own, and the line goes on from there.
+// typed, fg brings it back with the question and that line drawn once
+// more, on rows of their own, and the line goes on from there.
 TEST(display, CtrlZThenFgDrawsLineOnce)
 {
 	tmux_session s;
@@ -529,20 +571,20 @@ TEST(display, SecondCtrlZThenPaste)
 	start_shell(s);
 	send_keys(s, {typed(shell_words(program_command())), key("Enter")});
 	ASSERT_TRUE(choose_operation(s, "14", list_prompt));
-	// After fg the line stands below the job's name, as the shell writes it.
-	std::string above_line = list_prompt;
+	// After fg the question is drawn again below the job's name, as the
+	// shell writes it, and the line below the question.
 	for (int round = 0; round < 2; round++) {
-		wait_for_editor(s, above_line);
+		wait_for_editor(s, list_prompt);
 		send_keys(s, {key("C-z")});
 		ASSERT_TRUE(screen_ends_with(s, "$"));
 		send_keys(s, {typed("[ \"$(stty -g)\" = \"$modes\" ] && echo given back"), key("Enter")});
 		EXPECT_TRUE(screen_ends_with(s, "\ngiven back\n$")) << "round " << round;
 		send_keys(s, {typed("fg"), key("Enter")});
-		above_line = shell_words(program_command());
+		ASSERT_TRUE(screen_ends_with(s, shell_words(program_command()) + "\n" + list_prompt + "\n"));
 	}
-	wait_for_editor(s, above_line);
+	wait_for_editor(s, list_prompt);
 	paste(s, "3\n1\n2\n");
-	expect_line(s, above_line, marked({"3 1 2|"}));
+	expect_line(s, list_prompt, marked({"3 1 2|"}));
 	send_keys(s, {key("Enter")});
 	EXPECT_TRUE(screen_ends_with(s, "\n3 1 2\n" + sorted_123 + "\n" + go_on_row));
 	send_keys(s, {typed("0"), key("Enter")});

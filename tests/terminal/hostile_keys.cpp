@@ -178,7 +178,9 @@ std::string escape_sequence(generator& g)
 	static const char* const keys[] = {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F",
 		"\x1b[1~", "\x1b[4~", "\x1b[3~", "\x1b[7~", "\x1b[8~", "\x1b[2~", "\x1b[5~", "\x1b[6~",
 		"\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD", "\x1bOH", "\x1bOF", "\x1bOP", "\x1b[15~",
-		"\x1b[1;5C", "\x1b[1;3D", "\x1b[3;5~", "\x1b[M", "\x1b[?1;2c", "\x1b[200~", "\x1b[201~"};
+		"\x1b[1;5C", "\x1b[1;3D", "\x1b[3;5~", "\x1b[M", "\x1b[?1;2c", "\x1b[200~", "\x1b[201~",
+		"\x1b[1;5D", "\x1bOd", "\x1bOc", "\x1b[3^", "\x1b\x7f", "\x1b" "b", "\x1b" "f", "\x1b" "d", "\x1b<",
+		"\x1b>", "\x1f", "\x12", "\x14", "\x19", "\x07"};
 	switch (uniform(g, 0, 8)) {
 	case 0:
 	case 1: return pick(g, keys);

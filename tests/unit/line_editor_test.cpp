@@ -85,11 +85,12 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 	keys_case{"CtrlKToEnd", "12 34" + left + left + "\x0b", "12 ", 3},
 	keys_case{"CtrlWWord", "12 34  \x17", "12 ", 3},
 	keys_case{"CtrlWIdeographicBlank", "\xef\xbc\x91\xe3\x80\x80\xef\xbc\x92\x17", "\xef\xbc\x91\xe3\x80\x80", 6},
-	keys_case{"ModifiedArrowMoves", "ab\x1b[1;5D" "c", "acb", 2},
+	keys_case{"ShiftArrowMoves", "ab\x1b[1;2D" "c", "acb", 2},
+	keys_case{"AltArrowMoves", "ab\x1b[1;3D" "c", "acb", 2},
 	keys_case{"UnknownSequences", "1\x1b[99~\x1b[?25h\x1b[5;7Z\x1bOP\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13q2", "12", 2},
 	keys_case{"AltKeyIgnored", "1\x1bx2", "12", 2},
 	keys_case{"AltSpaceIgnored", "1\x1b 2", "12", 2},
-	keys_case{"ControlKeysUnbound", std::string("1\x00\x07\x0f\x11\x12\x13\x14\x16\x18\x19\x1c\x1d\x1e\x1f", 15) + "2", "12", 2},
+	keys_case{"ControlKeysUnbound", std::string("1\x00\x07\x0f\x11\x13\x16\x18\x1c\x1d\x1e", 11) + "2", "12", 2},
 	keys_case{"EscapeCutByControl", "1\x1b[3\x7f", "", 0},
 	keys_case{"LoneInvalidByte", "5\x80" "6", "5?6", 3},
 	keys_case{"CutOffUtf8", "5\xe4\xbd" "6", "5?6", 3},
@@ -115,18 +116,51 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 
 // Escape sequences read as ECMA-48 orders their bytes, with the forms of
 // xterm, rxvt and the Linux console; terminal strings dropped whole.
+// Words (blanks and the ideographic blank between them), what was
+// deleted put back, characters swapped and edits taken back.
+INSTANTIATE_TEST_SUITE_P(Editing, Keys, testing::Values(
+	keys_case{"AltBWordBack", "12 34  56\x1b" "b\x1b" "bX", "12 X34  56", 4},
+	keys_case{"AltFWordForward", "12 34 56\x01\x1b" "f\x1b" "fX", "12 34X 56", 6},
+	keys_case{"AltFAtTheEnd", "12\x1b" "f", "12", 2},
+	keys_case{"AltBOverIdeographicBlank", "\xef\xbc\x91\xe3\x80\x80\xef\xbc\x92\x1b" "bX",
+		"\xef\xbc\x91\xe3\x80\x80X\xef\xbc\x92", 7},
+	keys_case{"AltDTakesTheWordAfter", "12 34 56\x01\x1b" "f\x1b" "d", "12 56", 2},
+	keys_case{"CtrlYAfterCtrlW", "12 34\x17\x01\x19", "3412 ", 2},
+	keys_case{"CtrlYAfterCtrlK", "abc\x01\x06\x0b\x01\x19", "bca", 2},
+	keys_case{"CtrlYAfterCtrlU", "ab cd" + left + "\x15\x05\x19", "dab c", 5},
+	keys_case{"CtrlYAfterAltD", "1 2 3\x01\x1b" "d\x05\x19\x19", " 2 311", 6},
+	keys_case{"CtrlYWithNothingKilled", "ab\x19", "ab", 2},
+	keys_case{"CtrlTSwapsAndMovesOn", "abc" + left + "\x14", "acb", 3},
+	keys_case{"CtrlTAtTheEndSwapsTheLastTwo", "abc\x14", "acb", 3},
+	keys_case{"CtrlTAtTheStart", "abc\x01\x14", "abc", 0},
+	keys_case{"CtrlTOnOneCharacter", "a\x14", "a", 1},
+	keys_case{"CtrlTWide", "a\xe4\xbd\xa0\x14", "\xe4\xbd\xa0" "a", 4},
+	keys_case{"UndoTyping", "12\x1f", "", 0},
+	keys_case{"UndoDeletion", "12 34\x17\x1f", "12 34", 5},
+	keys_case{"UndoEveryEditBackToTheStart", "1\x7f" "2" + left + "\x1b[3~\x1f\x1f\x1f\x1f\x1f", "", 0},
+	keys_case{"UndoSwap", "abc\x14\x1f", "abc", 3},
+	keys_case{"UndoYank", "12 34\x17\x19\x19\x1f", "12 34", 5},
+	keys_case{"CtrlSlashIsUndoToo", "1 2\x17\x1f\x1f", "", 0}
+), name_of<keys_case>);
+
 INSTANTIATE_TEST_SUITE_P(Sequences, Keys, testing::Values(
 	keys_case{"RxvtShiftHomeKeepsWhatFollows", "12\x1b[7$34", "3412", 2},
 	keys_case{"RxvtShiftEnd", "ab\x01\x1b[8$c", "abc", 3},
 	keys_case{"RxvtShiftDelete", "123\x01\x1b[3$" "4", "423", 1},
 	keys_case{"RxvtShiftHome1AndEnd4", "bc\x1b[1$a\x1b[4$d", "abcd", 4},
 	keys_case{"RxvtCtrlEnd", "ab\x01\x1b[8^c", "abc", 3},
-	keys_case{"RxvtCtrlShiftDelete", "12\x01\x1b[3@", "2", 0},
+	keys_case{"RxvtCtrlShiftDeleteTakesTheWord", "12 3\x01\x1b[3@", " 3", 0},
+	keys_case{"RxvtCtrlDeleteTakesTheWord", "12 3\x01\x1b[3^", " 3", 0},
 	keys_case{"RxvtShiftArrows", "ab\x1b[d\x1b[dc\x1b[c\x1b[cd", "cabd", 4},
 	keys_case{"RxvtCtrlArrows", "ab\x1bOd\x1bOdc\x1bOc\x1bOcd", "cabd", 4},
 	keys_case{"XtermShiftHome", "bc\x1b[1;2Ha\x1b[1;2Fd", "abcd", 4},
-	keys_case{"XtermCtrlDelete", "123\x01\x1b[3;5~", "23", 0},
-	keys_case{"Ss3WithModifier", "bc\x1bO2Ha\x1bO5C\x1bO5Dx", "axbc", 2},
+	keys_case{"XtermCtrlDeleteTakesTheWord", "12 3\x01\x1b[3;5~", " 3", 0},
+	keys_case{"XtermCtrlShiftDelete", "12 3\x01\x1b[3;6~", " 3", 0},
+	keys_case{"XtermShiftDelete", "12 3\x01\x1b[3;2~", "2 3", 0},
+	keys_case{"XtermCtrlArrowsGoByWords", "12 34\x1b[1;5D\x1b[1;5DX\x1b[1;5CY", "X12Y 34", 4},
+	keys_case{"CtrlArrowsAfterSingleShift", "12 34\x1bO5DX", "12 X34", 4},
+	keys_case{"XtermCtrlAltArrow", "12 34\x1b[1;7DX", "12 X34", 4},
+	keys_case{"Ss3WithModifier", "bc\x1bO2Ha\x1bO5C\x1bO5Dx", "xabc", 1},
 	keys_case{"ParameterAfterIntermediateEndsIt", "1\x1b[ 5q", "15q", 3},
 	keys_case{"IntermediatesThenFinal", "1\x1b[1;2$y\x1b[ q2", "12", 2},
 	keys_case{"NonAsciiEndsSequence", "\x1b[\xe4\xb8\xad" "9", "\xe4\xb8\xad" "9", 4},
@@ -143,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Keys, testing::Values(
 	keys_case{"EscapeInStringBeginsSequence", "12\x1b]abc\x1b[D3", "132", 2},
 	keys_case{"ControlCutsStringShort", "12\x1b]ab\x01" "3", "312", 1},
 	keys_case{"EscapeBeforeCtrlA", "12\x1b\x01" "3", "312", 1},
-	keys_case{"EscapeBeforeBackspace", "12\x1b\x7f", "1", 1},
+	keys_case{"AltBackspaceTakesTheWord", "1 23\x1b\x7f", "1 ", 2},
+	keys_case{"AltCtrlHTakesTheWord", "1 23\x1b\b", "1 ", 2},
 	keys_case{"EscapeBeforeTab", "1\x1b\t2", "1\t2", 3}
 ), name_of<keys_case>);
 
@@ -322,6 +357,129 @@ TEST_F(LineEditor, HistoryUpAndDown)
 	// Blank lines and a repeat of the line before stay out of the history.
 	EXPECT_EQ(lines, (std::vector<std::string>{"20 22", "1", "  ", "1", "20 22", "9", "20 22"}));
 	EXPECT_EQ(e.history, (std::deque<std::string>{"20 22", "1", "20 22", "9", "20 22"}));
+}
+
+// A recalled line keeps its edits while Up and Down go through the
+// history; Enter takes the edited line, and the history is as it was.
+TEST_F(LineEditor, RecalledLinesKeepTheirEditsUntilEnter)
+{
+	line_editor e;
+	const std::string up = "\x1b[A", down = "\x1b[B";
+	std::vector<std::string> lines = lines_of(e, "1\r22\r" + up + "\x7f" "5" + up + "9" + down + down + "7" + up + up + "\r");
+	EXPECT_EQ(lines, (std::vector<std::string>{"1", "22", "19"}));
+	lines = lines_of(e, up + up + "\r");
+	EXPECT_EQ(lines, (std::vector<std::string>{"22"}));
+}
+
+TEST_F(LineEditor, AltLessAndGreaterGoToTheEndsOfTheHistory)
+{
+	line_editor e;
+	std::vector<std::string> lines = lines_of(e, "1\r2\r3\r4\x1b<\r\x1b<\x1b>\r");
+	EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "3", "1", ""}));
+}
+
+struct search_case {
+	const char* name;
+	std::string keys;
+	std::string line; // what Enter then takes
+};
+
+class Search : public LineEditor, public testing::WithParamInterface<search_case> {};
+
+// Ctrl+R through a history of "31 1", "7", "32 2", "a\tb" and "33 3".
+TEST_P(Search, TakesTheLineFound)
+{
+	const search_case& c = GetParam();
+	line_editor e;
+	lines_of(e, "31 1\r7\r32 2\ra\tb\r33 3\r");
+	EXPECT_EQ(lines_of(e, c.keys + "\r"), std::vector<std::string>{c.line});
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, Search, testing::Values(
+	search_case{"NewestMatch", "\x12" "3", "33 3"},
+	search_case{"AgainFindsOlder", "\x12" "3\x12\x12", "31 1"},
+	search_case{"PastTheOldestStaysThere", "\x12" "3\x12\x12\x12\x12", "31 1"},
+	search_case{"LongerQuery", "\x12" "32", "32 2"},
+	search_case{"LongerQueryFromTheMatch", "\x12" "3\x12" "1", "31 1"},
+	search_case{"BackspaceShortens", "\x12" "39\x7f", "33 3"},
+	search_case{"AbsentKeepsTheLine", "8 8\x12" "x", "8 8"},
+	search_case{"CtrlGGivesTheLineBack", "8 8\x12" "3\x07", "8 8"},
+	search_case{"OtherKeyEditsTheLineFound", "\x12" "7\x01" "0", "07"},
+	search_case{"ArrowEditsTheLineFound", "\x12" "32\x1b[C\x1b[C" "0", "320 2"},
+	search_case{"PasteJoinsTheQuery", "\x12\x1b[200~2 \x1b[201~", "32 2"},
+	search_case{"TabInTheQuery", "\x12\t", "a\tb"},
+	search_case{"DownAfterASearch", "\x12" "32\x1b[B", "a\tb"},
+	search_case{"UndoAfterASearch", "5\x12" "7\x1b[C\x1f", "5"}
+), name_of<search_case>);
+
+// Undo keeps no more than the history may hold: after many large edits
+// the oldest are gone, and undoing stops short of the empty line.
+TEST_F(LineEditor, UndoMemoryIsBounded)
+{
+	const std::string big(1 << 20, '7');
+	std::string keys = "\x1b[200~" + big + "\x1b[201~";
+	for (int i = 0; i < 6; i++)
+		keys += "\x15\x19";
+	keys += std::string(100, '\x1f');
+	line_editor e = editor_after(keys);
+	EXPECT_LE(e.undo_bytes, history_limit);
+	EXPECT_EQ(e.line.size() % big.size(), 0u);
+	EXPECT_FALSE(e.line.empty());
+}
+
+// Esc alone, once its time has passed, gives the line back as it was.
+TEST_F(LineEditor, LoneEscapeEndsTheSearch)
+{
+	line_editor e;
+	lines_of(e, "33\r");
+	std::size_t used = 0;
+	take_keys(e, "4\x12" "3\x1b", used);
+	ASSERT_GE(pending_keys_timeout_ms(e), 0);
+	time_out_pending_keys(e);
+	EXPECT_EQ(e.line, "4");
+	EXPECT_EQ(e.cursor, 1u);
+}
+
+// A query that is nowhere is looked for once; each key after it finds
+// nothing without reading the history again.
+TEST_F(LineEditor, AbsentQueryInALargeHistory)
+{
+	line_editor e;
+	const std::string line(history_limit / 4 - 1, 'a');
+	for (int i = 0; i < 4; i++)
+		lines_of(e, line + (i % 2 ? "b" : "c") + "\r");
+	EXPECT_EQ(lines_of(e, "\x12" + std::string(1000, 'a') + "d" + std::string(1000, 'a') + "\x07\r"),
+		std::vector<std::string>{""});
+	EXPECT_EQ(lines_of(e, "\x12" "ab\r"), std::vector<std::string>{line + "b"});
+}
+
+// Ctrl+L and the return from a suspension show the question being
+// answered, the last line that the program wrote, above the line.
+TEST_F(LineEditor, QuestionDrawnAgainAboveTheLine)
+{
+	line_editor e;
+	start_line(e);
+	note_output(e, "1\n2\n");
+	note_output(e, "results\nthe question\n");
+	std::size_t used = 0;
+	take_keys(e, "12\x0c", used);
+	refresh_line(e);
+	EXPECT_EQ(e.screen.substr(0, 20), "\x1b[H\x1b[Jthe question\r\n");
+	EXPECT_EQ(e.screen.substr(e.screen.size() - 2), "12");
+	e.screen.clear();
+	redraw_line(e);
+	EXPECT_EQ(e.screen.substr(0, 14), "the question\r\n");
+	EXPECT_EQ(e.screen.find("results"), std::string::npos);
+	// A question written in pieces, and a line too long to be one.
+	note_output(e, "ques");
+	note_output(e, "tion 2\n");
+	e.screen.clear();
+	redraw_line(e);
+	EXPECT_EQ(e.screen.substr(0, 12), "question 2\r\n");
+	note_output(e, std::string(5000, 'x') + "\n");
+	e.screen.clear();
+	redraw_line(e);
+	EXPECT_EQ(e.screen.find('x'), std::string::npos);
 }
 
 // A line recalled has the cursor at its end, where typing goes on.
