@@ -3,16 +3,20 @@
 // LF in becomes LF, and Ctrl+Z ends the input. A console gets the texts as
 // UTF-16 through WriteConsoleW, so that it shows them whatever its code
 // page, and is read through ReadConsoleW, with the console's own line
-// editing and history; what is typed reaches the reader as code page 936.
-// No console setting is changed.
+// editing and history; what is typed reaches the reader as code page 936,
+// and a line end pasted there as a blank (pasted_line_end.h). No console
+// setting is changed.
 #include "console.h"
 
 #include <cerrno>
 #include <io.h>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <windows.h>
 
 #include "gbk.h"
+#include "pasted_line_end.h"
 
 namespace {
 
@@ -24,6 +28,8 @@ HANDLE console_out = nullptr;
 std::string pending;
 std::size_t pending_start = 0;
 bool console_input_ended = false;
+// A pasted line end not yet handed to the reader, as a blank.
+bool blank_held = false;
 // A high surrogate that ended the last read: its low half comes with the
 // next one.
 wchar_t held_high = 0;
@@ -81,13 +87,13 @@ bool is_low_surrogate(wchar_t c)
 // The typed text, after the held high surrogate, with each character beyond
 // the basic plane, and each lone surrogate, as one '?': code page 936 holds
 // none of them, and the conversion would make a '?' of each half.
-std::wstring one_unit_each(const wchar_t* wide, DWORD count)
+std::wstring one_unit_each(std::wstring_view wide)
 {
 	std::wstring typed;
 	if (held_high != 0)
 		typed += held_high;
 	held_high = 0;
-	typed.append(wide, count);
+	typed.append(wide);
 	std::wstring units;
 	for (std::size_t i = 0; i < typed.size(); i++) {
 		wchar_t c = typed[i];
@@ -105,9 +111,9 @@ std::wstring one_unit_each(const wchar_t* wide, DWORD count)
 // The typed text in code page 936; a character that it cannot hold becomes
 // '?', which no number starts with. CR LF becomes LF, and Ctrl+Z ends the
 // input after the text before it.
-void take_console_text(const wchar_t* wide, DWORD count)
+void take_console_text(std::wstring_view wide)
 {
-	std::wstring units = one_unit_each(wide, count);
+	std::wstring units = one_unit_each(wide);
 	int size = static_cast<int>(units.size());
 	int n = WideCharToMultiByte(gbk_code_page, 0, units.data(), size, nullptr, 0, nullptr, nullptr);
 	std::string text(static_cast<std::size_t>(n), '\0');
@@ -121,6 +127,28 @@ void take_console_text(const wchar_t* wide, DWORD count)
 			continue;
 		pending += text[i];
 	}
+}
+
+// The first events waiting in the console's input, without taking them: a
+// paste has a key with a character among its first few, and looking no
+// further keeps a long paste's lines as cheap as a short one's.
+std::vector<console_event> waiting_events()
+{
+	DWORD count = 0;
+	if (!GetNumberOfConsoleInputEvents(console_in, &count) || count == 0)
+		return {};
+	INPUT_RECORD records[64];
+	DWORD peeked = 0;
+	if (!PeekConsoleInputW(console_in, records, count < 64 ? count : 64, &peeked))
+		return {};
+	std::vector<console_event> events(peeked);
+	for (DWORD i = 0; i < peeked; i++) {
+		if (records[i].EventType != KEY_EVENT)
+			continue;
+		events[i].key_down = records[i].Event.KeyEvent.bKeyDown != FALSE;
+		events[i].character = records[i].Event.KeyEvent.uChar.UnicodeChar;
+	}
+	return events;
 }
 
 std::size_t read_from_console(char* data, std::size_t size)
@@ -140,7 +168,7 @@ std::size_t read_from_console(char* data, std::size_t size)
 			pending += '?';
 			continue;
 		}
-		take_console_text(wide, count);
+		take_console_text(as_read(std::wstring_view(wide, count), waiting_events(), blank_held));
 	}
 	std::size_t n = pending.size() - pending_start;
 	n = n < size ? n : size;

@@ -1,0 +1,119 @@
+// A column pasted on Wine's console, in a real terminal emulator (tmux):
+// the console's line editing hands over each pasted line by itself, and
+// the program reads a line end with the rest of the paste behind it as a
+// blank, so that the column is one list at choice 14.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "named_cases.h"
+#include "test.h"
+#include "tmux_session.h"
+
+namespace {
+
+const std::string list_prompt = "请输入：";
+const std::string sorted_123 = "以升序排列输入的结果是：1.000000 2.000000 3.000000";
+const std::string go_on_row = "您是否继续使用本项目，是请按1，否请按0";
+
+// Wine's console as the other console tests set its terminal up
+// (console_test.cpp), under tmux.
+std::vector<std::string> console_command()
+{
+	std::vector<std::string> command = {"env", "QUENMIRA_TERMINAL_MODES=-isig -icrnl -icanon"};
+	std::vector<std::string> program = program_command();
+	command.insert(command.end(), program.begin(), program.end());
+	return command;
+}
+
+// Pastes as tmux does for a program that has not asked for bracketed
+// paste, which Wine's console does not: the text alone, each line feed a
+// carriage return, an Enter to the console.
+void paste_plain(const tmux_session& s, const std::string& text)
+{
+	std::vector<std::string> command = {QUENMIRA_TMUX, "-S", s.folder + "/socket", "set-buffer", "-b", "column",
+		"--", text, ";", "paste-buffer", "-d", "-b", "column"};
+	std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+	launch_options options;
+	options.environment = &environment;
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	pid_t pid = 0;
+	int failed = launch(pid, command, actions, options);
+	posix_spawn_file_actions_destroy(&actions);
+	ASSERT_EQ(failed, 0);
+	ASSERT_EQ(wait_for_exit(pid), 0);
+}
+
+bool shows(const pane_view& v, const std::string& text)
+{
+	return v.text.find(text) != std::string::npos;
+}
+
+bool nothing_after(const pane_view& v, const std::string& text)
+{
+	std::size_t at = v.text.rfind(text);
+	return at != std::string::npos &&
+		v.text.find_first_not_of(" \n", at + text.size()) == std::string::npos;
+}
+
+struct pasted_column {
+	const char* name;
+	std::vector<keystroke> before; // typed before the paste, once the menu is shown
+	std::string pasted;
+	// The screen's last row before Enter is typed; empty where the paste
+	// ends the line itself.
+	std::string then_enter_at;
+};
+
+class PastedColumn : public testing::TestWithParam<pasted_column> {};
+
+TEST_P(PastedColumn, IsOneList)
+{
+	const pasted_column& c = GetParam();
+	tmux_session s;
+	start_session(s, console_command(), 80, 40);
+	ASSERT_TRUE(shows(wait_for_screen(s, [](const pane_view& v) { return shows(v, "0：退出"); }), "0：退出"));
+	if (!c.before.empty()) {
+		send_keys(s, c.before);
+		pane_view v = wait_for_screen(s, [](const pane_view& w) { return shows(w, list_prompt); });
+		ASSERT_TRUE(shows(v, list_prompt)) << describe(v);
+	}
+	paste_plain(s, c.pasted);
+	if (!c.then_enter_at.empty()) {
+		// Until Enter, the last value waits on the console's line, and
+		// nothing is sorted.
+		auto at_last_row = [&](const pane_view& v) {
+			return v.cursor_y >= 0 && v.rows.at(static_cast<std::size_t>(v.cursor_y)) == c.then_enter_at;
+		};
+		pane_view v = wait_for_screen(s, at_last_row);
+		ASSERT_TRUE(at_last_row(v)) << describe(v);
+		EXPECT_FALSE(shows(v, "以升序")) << describe(v);
+		send_keys(s, {key("Enter")});
+	}
+	pane_view v = wait_for_screen(s, [](const pane_view& w) { return shows(w, go_on_row); });
+	EXPECT_TRUE(shows(v, sorted_123)) << describe(v);
+	EXPECT_FALSE(shows(v, "error")) << describe(v);
+	// Nothing of the paste is left to answer the continue question.
+	EXPECT_TRUE(nothing_after(v, go_on_row)) << describe(v);
+	send_keys(s, {typed("0"), key("Enter")});
+	v = wait_for_screen(s, [](const pane_view& w) { return w.dead && w.status >= 0; });
+	EXPECT_TRUE(v.dead) << describe(v);
+	EXPECT_EQ(v.status, 0) << describe(v);
+}
+
+const std::vector<keystroke> choose_14 = {typed("14"), key("Enter")};
+
+INSTANTIATE_TEST_SUITE_P(WindowsConsole, PastedColumn, testing::Values(
+	pasted_column{"Column", choose_14, "3\n1\n2\n", ""},
+	pasted_column{"ColumnAndBlankLines", choose_14, "3\n1\n2\n\n  \n\n", ""},
+	pasted_column{"FullWidthColumn", choose_14, "３\n１\n２\n", ""},
+	// The earlier values reach the reader before the last line is ended.
+	pasted_column{"EndedByEnter", choose_14, "3\n1\n2", "2"},
+	// The choice too: its line end is pasted, and the list follows it on
+	// the same line, as typed "14 3 1 2".
+	pasted_column{"ChoiceAndColumn", {}, "14\n3\n1\n2\n", ""}
+), name_of<pasted_column>);
+
+} // namespace
