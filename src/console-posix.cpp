@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "byte_queue.h"
 #include "encoding.h"
 #include "line_editor.h"
 #include "posix_io.h"
@@ -34,8 +35,7 @@ bool editing = false;
 // Whether standard output shows on the terminal that is read.
 bool output_on_input_terminal = false;
 // Input converted but not yet handed to the reader.
-std::string pending;
-std::size_t pending_start = 0;
+byte_queue pending;
 
 // The encoding that the environment's locale names after its dot
 // ("zh_CN.GB18030", "en_US.utf8@euro"), where it is one the program knows;
@@ -142,8 +142,6 @@ void prepare_terminal(bool output_is_terminal)
 // Brings the next piece of terminal input, converted; false at its end.
 bool next_terminal_piece()
 {
-	pending.clear();
-	pending_start = 0;
 	std::string piece;
 	if (editing) {
 		if (!read_terminal_line(piece))
@@ -155,12 +153,14 @@ bool next_terminal_piece()
 			return false;
 		piece.assign(chunk, n);
 	}
+	std::string converted;
 	if (converting_input)
-		convert(from_terminal, piece, pending);
+		convert(from_terminal, piece, converted);
 	else if (editing)
-		pending = two_byte_form(piece);
+		converted = two_byte_form(piece);
 	else
-		pending = std::move(piece);
+		converted = std::move(piece);
+	refill(pending, std::move(converted));
 	return true;
 }
 
@@ -181,13 +181,10 @@ std::size_t read_console(char* data, std::size_t size)
 {
 	if (!terminal_input)
 		return read_some(0, data, size);
-	while (pending_start == pending.size())
+	while (is_empty(pending))
 		if (!next_terminal_piece())
 			return 0;
-	std::size_t n = std::min(size, pending.size() - pending_start);
-	std::memcpy(data, pending.data() + pending_start, n);
-	pending_start += n;
-	return n;
+	return take_bytes(pending, data, size);
 }
 
 int write_console(const char* data, std::size_t size)

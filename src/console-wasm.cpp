@@ -5,10 +5,9 @@
 // GBK lacks, reads as one '?'.
 #include "console.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
+#include "byte_queue.h"
 #include "encoding.h"
 #include "posix_io.h"
 #include "terminal.h"
@@ -17,16 +16,14 @@ namespace {
 
 bool terminal_input = false;
 // A line typed but not yet handed to the reader.
-std::string pending;
-std::size_t pending_start = 0;
+byte_queue pending;
 
 bool next_terminal_line()
 {
-	pending_start = 0;
 	std::string line;
 	if (!read_terminal_line(line))
 		return false;
-	pending = two_byte_form(line);
+	refill(pending, two_byte_form(line));
 	return true;
 }
 
@@ -41,13 +38,10 @@ std::size_t read_console(char* data, std::size_t size)
 {
 	if (!terminal_input)
 		return read_some(0, data, size);
-	while (pending_start == pending.size())
+	while (is_empty(pending))
 		if (!next_terminal_line())
 			return 0;
-	std::size_t n = std::min(size, pending.size() - pending_start);
-	std::memcpy(data, pending.data() + pending_start, n);
-	pending_start += n;
-	return n;
+	return take_bytes(pending, data, size);
 }
 
 int write_console(const char* data, std::size_t size)

@@ -1210,6 +1210,22 @@ edit_event take_keys(line_editor& e, std::string_view keys, std::size_t& used)
 	return event;
 }
 
+edit_event take_queued_keys(line_editor& e, byte_queue& keys, std::string& line)
+{
+	while (!is_empty(keys)) {
+		std::size_t used = 0;
+		edit_event event = take_keys(e, std::string_view(keys.bytes).substr(keys.start), used);
+		keys.start += used;
+		if (event == edit_event::line) {
+			line = std::move(e.finished);
+			line += '\n';
+		}
+		if (event != edit_event::none)
+			return event;
+	}
+	return edit_event::none;
+}
+
 void refresh_line(line_editor& e)
 {
 	flush_insertion(e);
@@ -1225,6 +1241,13 @@ void refresh_line(line_editor& e)
 		move_to(e, m.row, m.column);
 		e.cursor_moved = false;
 	}
+}
+
+void screen_written(line_editor& e)
+{
+	if (e.screen.capacity() > (1 << 20))
+		std::string().swap(e.screen);
+	e.screen.clear();
 }
 
 void leave_line(line_editor& e)

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_queue.h"
+
 enum class edit_event {
 	none,         // the keys are used up; the line is still being edited
 	line,         // Enter: `finished` holds the line
@@ -128,8 +130,14 @@ void start_line(line_editor& e);
 // Takes keys until they run out or an event comes; `used` tells how many
 // bytes were taken, the rest belong after the event.
 edit_event take_keys(line_editor& e, std::string_view keys, std::size_t& used);
+// Takes the keys queued until they run out (none) or an event comes; at
+// a line, `line` gets it with its newline.
+edit_event take_queued_keys(line_editor& e, byte_queue& keys, std::string& line);
 // Appends to `screen` what brings the terminal up to date.
 void refresh_line(line_editor& e);
+// The bytes of `screen` have been written: empties it, and lets go of the
+// room that a long paste's echo took.
+void screen_written(line_editor& e);
 // Moves the terminal's cursor below the line, onto a row of its own.
 void leave_line(line_editor& e);
 // The question and the line again from its start, on a new row (after a

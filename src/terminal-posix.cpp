@@ -41,8 +41,7 @@ bool job_control = false;
 bool input_ended = false;
 // Keys read from the terminal and not yet taken by the editor, and the
 // size of the last read.
-std::string unread;
-std::size_t unread_start = 0;
+byte_queue unread;
 std::size_t last_read = 0;
 // A read this large is no person typing but a paste, whose next piece is
 // waited for this long before the screen is drawn.
@@ -295,10 +294,7 @@ long learn_window_size()
 void write_screen()
 {
 	write_echo(editor.screen.data(), editor.screen.size());
-	// The echo of a long paste is not kept for the rest of the run.
-	if (editor.screen.capacity() > (1 << 20))
-		std::string().swap(editor.screen);
-	editor.screen.clear();
+	screen_written(editor);
 }
 
 void show_changes()
@@ -334,15 +330,11 @@ bool input_ready(int timeout)
 // terminal).
 bool read_keys()
 {
-	if (unread_start == unread.size()) {
-		unread.clear();
-		unread_start = 0;
-	}
 	char chunk[65536];
 	ssize_t n = read(0, chunk, sizeof chunk);
 	last_read = n > 0 ? static_cast<std::size_t>(n) : 0;
 	if (n > 0) {
-		unread.append(chunk, static_cast<std::size_t>(n));
+		append_bytes(unread, chunk, static_cast<std::size_t>(n));
 		return true;
 	}
 	return n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK);
@@ -395,17 +387,10 @@ void end_line()
 // Takes the keys read so far; true once they have ended the line.
 bool take_unread(std::string& line, bool& got_line)
 {
-	while (unread_start < unread.size()) {
-		std::size_t used = 0;
-		edit_event event = take_keys(editor, std::string_view(unread).substr(unread_start), used);
-		unread_start += used;
-		switch (event) {
-		case edit_event::none: break;
-		case edit_event::line:
-			line = std::move(editor.finished);
-			line += '\n';
-			got_line = true;
-			return true;
+	for (;;) {
+		switch (take_queued_keys(editor, unread, line)) {
+		case edit_event::none: return false;
+		case edit_event::line: got_line = true; return true;
 		case edit_event::end_of_input:
 			input_ended = true;
 			got_line = false;
@@ -414,7 +399,6 @@ bool take_unread(std::string& line, bool& got_line)
 		case edit_event::suspend: suspend_program(); break;
 		}
 	}
-	return false;
 }
 
 } // namespace

@@ -27,8 +27,7 @@ host_read_keys(char* data, std::int32_t size, std::int32_t timeout_ms);
 line_editor editor;
 int echo_fd = 1;
 bool input_ended = false;
-std::string unread;
-std::size_t unread_start = 0;
+byte_queue unread;
 
 const char paste_mode_on[] = "\x1b[?2004h";
 const char paste_mode_off[] = "\x1b[?2004l";
@@ -53,9 +52,7 @@ long learn_window_size()
 void write_screen()
 {
 	write_echo(editor.screen.data(), editor.screen.size());
-	if (editor.screen.capacity() > (1 << 20))
-		std::string().swap(editor.screen);
-	editor.screen.clear();
+	screen_written(editor);
 }
 
 void show_changes()
@@ -67,15 +64,11 @@ void show_changes()
 // Waits for keys; false when the time passed or the width changed first.
 bool read_keys(int timeout)
 {
-	if (unread_start == unread.size()) {
-		unread.clear();
-		unread_start = 0;
-	}
 	char chunk[65536];
 	std::int32_t n = host_read_keys(chunk, sizeof chunk, timeout);
 	if (n <= 0)
 		return false;
-	unread.append(chunk, static_cast<std::size_t>(n));
+	append_bytes(unread, chunk, static_cast<std::size_t>(n));
 	return true;
 }
 
@@ -89,26 +82,18 @@ bool read_keys(int timeout)
 // Takes the keys read so far; true once they have ended the line.
 bool take_unread(std::string& line, bool& got_line)
 {
-	while (unread_start < unread.size()) {
-		std::size_t used = 0;
-		edit_event event = take_keys(editor, std::string_view(unread).substr(unread_start), used);
-		unread_start += used;
-		switch (event) {
-		case edit_event::none:
-		case edit_event::suspend: break;
-		case edit_event::line:
-			line = std::move(editor.finished);
-			line += '\n';
-			got_line = true;
-			return true;
+	for (;;) {
+		switch (take_queued_keys(editor, unread, line)) {
+		case edit_event::none: return false;
+		case edit_event::line: got_line = true; return true;
 		case edit_event::end_of_input:
 			input_ended = true;
 			got_line = false;
 			return true;
 		case edit_event::interrupt: interrupt_program();
+		case edit_event::suspend: break;
 		}
 	}
-	return false;
 }
 
 } // namespace
