@@ -115,6 +115,21 @@ bool same_modes(const termios& a, const termios& b)
 		a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
 }
 
+// Wine's console, which says nothing when it reads, is typed at once the
+// program has answered the lines typed: a line of its own beyond their
+// echo, and then quiet. Keys typed sooner would be waiting behind a line
+// end, which the program reads as a pasted one. A program that answers
+// nothing within 10 s is typed at anyway.
+bool wait_for_answer(int terminal, terminal_run& run, int pipe, std::size_t line_ends_wanted)
+{
+	auto deadline = clock_type::now() + std::chrono::seconds(10);
+	bool open = true;
+	while (open && std::count(run.screen.begin(), run.screen.end(), '\n') < static_cast<long>(line_ends_wanted) &&
+			clock_type::now() < deadline)
+		open = drain(terminal, run.screen, pipe, run.piped, std::chrono::milliseconds(20));
+	return open && drain(terminal, run.screen, pipe, run.piped, std::chrono::milliseconds(150));
+}
+
 } // namespace
 
 std::size_t occurrences(const std::string& text, const std::string& part)
@@ -168,10 +183,14 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 	for (const std::string& piece : keys) {
 		if (!open)
 			break;
+		auto line_ends_before = std::count(run.screen.begin(), run.screen.end(), '\n');
 		type(terminal, piece, run.screen, output[0], run.piped);
 		if (says_when_reading) {
 			reads += line_ends(piece);
 			open = wait_for_reads(terminal, run, output[0], reads);
+		} else if (testing_windows_program() && line_ends(piece) > 0) {
+			auto wanted = static_cast<std::size_t>(line_ends_before) + line_ends(piece) + 1;
+			open = wait_for_answer(terminal, run, output[0], wanted);
 		} else {
 			open = drain(terminal, run.screen, output[0], run.piped, quiet);
 		}
