@@ -427,7 +427,8 @@ void undo_edit(line_editor& e)
 	e.undo_bytes -= edit.removed.size() + edit.inserted.size();
 	e.line.replace(edit.at, edit.inserted.size(), edit.removed);
 	mark_stale(e, edit.at);
-	e.cursor = edit.cursor;
+	// A dumb terminal's cursor stays at the end of the line.
+	e.cursor = e.dumb ? e.line.size() : edit.cursor;
 	e.cursor_moved = true;
 }
 
@@ -591,7 +592,7 @@ void show_search(line_editor& e)
 	e.line += "': ";
 	std::size_t start = e.line.size();
 	e.line += text;
-	e.cursor = start + (found ? e.found_at : e.cursor_before_search);
+	e.cursor = e.dumb ? e.line.size() : start + (found ? e.found_at : e.cursor_before_search);
 	mark_stale(e, 0);
 	e.cursor_moved = true;
 }
@@ -664,7 +665,7 @@ void end_search(line_editor& e, bool keep)
 		e.newest = e.before_search;
 	e.history_index = e.found;
 	std::string line = e.history[e.found];
-	replace(e, 0, e.line.size(), line, e.found_at);
+	replace(e, 0, e.line.size(), line, e.dumb ? line.size() : e.found_at);
 }
 
 // The question the line answers, on the rows above it. Raw mode writes a
