@@ -40,8 +40,10 @@ constexpr std::string_view paste_end = "\x1b[201~";
 constexpr std::string_view readline_script =
 	"import readline, sys; line = input(); print(\"got\", len(line.split()))";
 constexpr auto time_limit = std::chrono::seconds(120);
-// Today's line editor takes over a minute for the 10 MB line.
-constexpr auto paste_time_limit = std::chrono::seconds(300);
+// The 10 MB line takes under half a second; a reader that takes it in
+// time growing faster than its length is given this long before it is
+// called stuck.
+constexpr auto paste_time_limit = std::chrono::seconds(60);
 // Output that stops this long, the terminal out of canonical mode, means
 // a line editor waits; a program that leaves the line discipline's own
 // editing on is given longer.

@@ -59,7 +59,11 @@ check_page() {
 		echo "$1 does not carry version $version"
 		exit 1
 	fi
-	if LC_ALL=C.UTF-8 grep -P '\p{Han} \p{Han}' <<<"$shown"; then
+	# On lines long enough for a whole paragraph: a blank that falls where
+	# a line breaks is hidden otherwise. Chinese punctuation counts too.
+	local chinese='[\p{Han}\x{3001}-\x{303F}\x{FF01}-\x{FF65}]'
+	if zcat "$1" | groff -k -Kutf-8 -Tutf8 -man -rLL=2000n -P-cbou 2>/dev/null |
+			LC_ALL=C.UTF-8 grep -P "$chinese $chinese"; then
 		echo "$1 has a blank between Chinese characters"
 		exit 1
 	fi

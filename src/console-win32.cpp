@@ -15,6 +15,7 @@
 #include <vector>
 #include <windows.h>
 
+#include "byte_queue.h"
 #include "gbk.h"
 #include "pasted_line_end.h"
 
@@ -25,8 +26,7 @@ constexpr UINT gbk_code_page = 936;
 HANDLE console_in = nullptr;
 HANDLE console_out = nullptr;
 // Console input converted but not yet handed to the reader.
-std::string pending;
-std::size_t pending_start = 0;
+byte_queue pending;
 bool console_input_ended = false;
 // A pasted line end not yet handed to the reader, as a blank.
 bool blank_held = false;
@@ -118,15 +118,17 @@ void take_console_text(std::wstring_view wide)
 	int n = WideCharToMultiByte(gbk_code_page, 0, units.data(), size, nullptr, 0, nullptr, nullptr);
 	std::string text(static_cast<std::size_t>(n), '\0');
 	WideCharToMultiByte(gbk_code_page, 0, units.data(), size, text.data(), n, nullptr, nullptr);
+	std::string taken;
 	for (std::size_t i = 0; i < text.size(); i++) {
 		if (text[i] == '\x1a') {
 			console_input_ended = true;
-			return;
+			break;
 		}
 		if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
 			continue;
-		pending += text[i];
+		taken += text[i];
 	}
+	append_bytes(pending, taken.data(), taken.size());
 }
 
 // The first events waiting in the console's input, without taking them: a
@@ -153,9 +155,7 @@ std::vector<console_event> waiting_events()
 
 std::size_t read_from_console(char* data, std::size_t size)
 {
-	while (pending_start == pending.size()) {
-		pending.clear();
-		pending_start = 0;
+	while (is_empty(pending)) {
 		if (console_input_ended)
 			return 0;
 		wchar_t wide[4096];
@@ -165,16 +165,12 @@ std::size_t read_from_console(char* data, std::size_t size)
 				return 0;
 			// The input ends after a high surrogate left alone.
 			held_high = 0;
-			pending += '?';
+			refill(pending, "?");
 			continue;
 		}
 		take_console_text(as_read(std::wstring_view(wide, count), waiting_events(), blank_held));
 	}
-	std::size_t n = pending.size() - pending_start;
-	n = n < size ? n : size;
-	pending.copy(data, n, pending_start);
-	pending_start += n;
-	return n;
+	return take_bytes(pending, data, size);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and the rounding of the extended product.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -45,7 +46,9 @@ TEST(RealRoutines, PowerRoundsEachProductToExtended)
 
 // power stops early once the product only alternates; the bits must be
 // those of the full loop, also where it overflows, underflows into the
-// subnormals or reaches NaN.
+// subnormals or reaches NaN. The loop's long double is the x87 extended
+// format only where it has a 64-bit significand.
+#if LDBL_MANT_DIG == 64
 TEST(RealRoutines, PowerMatchesStepwiseLoop)
 {
 	const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -60,5 +63,6 @@ TEST(RealRoutines, PowerMatchesStepwiseLoop)
 		for (int b : {1, 2, 3, 4095, 4096, 4097, 8192, 8193, 20000, 65537, 200001})
 			EXPECT_TRUE(same_double(power(a, b), reference_power(a, b))) << a << "^" << b;
 }
+#endif
 
 } // namespace

@@ -1,19 +1,26 @@
-// The fast whole-number routines checked against the reference routines.
+// The fast whole-number routines checked against the reference routines
+// and known values.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
+#include <utility>
 
 #include "reference_routines.h"
 #include "routines.h"
 
 namespace {
 
-TEST(WholeRoutines, FactorialMatchesPlainProduct)
+// Worked out exactly in Python, then taken modulo 2^64 as a signed
+// 64-bit number; from 66! on the product holds 2^64.
+TEST(WholeRoutines, FactorialWrapsAsKnown)
 {
-	for (int a = 0; a <= 3000; a++)
-		EXPECT_EQ(factorial(a), reference_factorial(a)) << a;
-	EXPECT_EQ(factorial(2147483647), 0); // 66! already holds 2^64
+	const std::pair<int, std::int64_t> known[] = {{0, 1}, {1, 1}, {2, 2}, {5, 120}, {12, 479001600},
+		{13, 6227020800}, {20, 2432902008176640000}, {21, -4249290049419214848}, {25, 7034535277573963776},
+		{34, 4926277576697053184}, {40, -70609262346240000}, {64, INT64_MIN}, {65, INT64_MIN}, {66, 0},
+		{100, 0}, {2147483647, 0}};
+	for (auto [a, expected] : known)
+		EXPECT_EQ(factorial(a), expected) << a;
 }
 
 TEST(WholeRoutines, FibonacciMatchesRecursion)
