@@ -136,7 +136,7 @@ endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
   add_custom_target(source_tarball
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/source-tarball.sh
-      ${CMAKE_BINARY_DIR}/quenmira-${PROJECT_VERSION}.tar.gz
+      ${CMAKE_BINARY_DIR}/quenmira-${PROJECT_VERSION}.tar.gz ${PROJECT_VERSION}
     VERBATIM)
 endif()
 include(CPack)

@@ -34,19 +34,8 @@ check_session() {
 	fi
 }
 
-# The version every check looks for, as CMake wrote it for CPack in BUILD:
-# an empty one would let those checks pass on anything.
-if [ ! -f "$build/CPackConfig.cmake" ]; then
-	echo "$build/CPackConfig.cmake is missing: configure the build first"
-	exit 1
-fi
-printf 'include("%s")\nexecute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${CPACK_PACKAGE_VERSION}")\n' \
-	"$build/CPackConfig.cmake" >"$work/version.cmake"
-version=$(cmake -P "$work/version.cmake")
-if [ -z "$version" ]; then
-	echo "$build/CPackConfig.cmake sets no CPACK_PACKAGE_VERSION"
-	exit 1
-fi
+# The version every check looks for, as CMake wrote it for CPack in BUILD.
+version=$("$(dirname "$0")/version.sh" "$build")
 
 # A manual page as a reader sees it must carry the version in its footer,
 # join no two Chinese characters with a blank, and show an EXAMPLE whose
@@ -163,7 +152,7 @@ fi
 # The source tarball holds the tracked files and nothing else, and the
 # README's command builds and starts the program from it without Git.
 tarball=$work/quenmira-$version.tar.gz
-packaging/source-tarball.sh "$tarball"
+packaging/source-tarball.sh "$tarball" "$version"
 echo "source tarball: $(basename "$tarball") ($(stat -c %s "$tarball") bytes)"
 held=$(tar tzf "$tarball" | grep -v '/$' | sed "s|^quenmira-$version/||" | sort)
 if [ "$held" != "$(git -c safe.directory="$PWD" ls-files | sort)" ]; then

@@ -7,24 +7,26 @@
 #   packaging/release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-version=$(sed -n 's/^project(quenmira LANGUAGES CXX VERSION \(.*\))$/\1/p' CMakeLists.txt)
 if [ -n "$(git status --porcelain)" ]; then
 	echo "the tree has changes that are not committed"
 	exit 1
 fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The version as CMake has it from project().
+cmake -S . -B "$work/version" -DQUENMIRA_OTHER_BUILDS=OFF -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF >/dev/null
+version=$(packaging/version.sh "$work/version")
 if ! git describe --exact-match --tags --match "v$version" HEAD >/dev/null 2>&1; then
 	echo "HEAD carries no tag v$version"
 	exit 1
 fi
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 rm -rf dist
 mkdir dist
 tarball=dist/quenmira-$version.tar.gz
-packaging/source-tarball.sh "$tarball"
+packaging/source-tarball.sh "$tarball" "$version"
 tar xzf "$tarball" -C "$work"
 sources=$work/quenmira-$version
 options=(-DQUENMIRA_OTHER_BUILDS=OFF -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF)
