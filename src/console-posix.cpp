@@ -20,7 +20,7 @@
 
 #include "byte_queue.h"
 #include "encoding.h"
-#include "line_editor.h"
+#include "characters.h"
 #include "posix_io.h"
 #include "terminal.h"
 

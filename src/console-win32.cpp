@@ -16,7 +16,7 @@
 #include <windows.h>
 
 #include "byte_queue.h"
-#include "gbk.h"
+#include "characters.h"
 #include "pasted_line_end.h"
 
 namespace {

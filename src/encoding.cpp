@@ -3,8 +3,7 @@
 #include <cerrno>
 #include <cctype>
 
-#include "gbk.h"
-#include "line_editor.h"
+#include "characters.h"
 
 bool open_converter(text_converter& c, const char* to, const char* from)
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "console.h"
-#include "gbk.h"
+#include "characters.h"
 #include "number_grammar.h"
 #include "output.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "byte_queue.h"
+#include "characters.h"
 
 enum class edit_event {
 	none,         // the keys are used up; the line is still being edited
@@ -157,13 +158,3 @@ int pending_keys_timeout_ms(const line_editor& e);
 // cut off is one '?'; a paste ends as at its end marker. In a paste, what
 // was begun in it ends first, and the paste waits on.
 void time_out_pending_keys(line_editor& e);
-
-// The terminal's encoding is GBK, GB2312 or GB18030, known by the locale's
-// name alone (the locale is not installed): characters are read by
-// GB18030's byte ranges, each of more than a byte in two cells.
-void read_gb18030_by_name();
-
-// The length of the character that starts at `offset` of a text, or of the
-// broken sequence there that reads as one '?' (in UTF-8, its maximal
-// subpart), for whoever converts the text.
-std::size_t character_length(std::string_view text, std::size_t offset);

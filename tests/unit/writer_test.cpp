@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console.h"
-#include "gbk.h"
+#include "characters.h"
 #include "output.h"
 
 namespace {
