@@ -537,7 +537,7 @@ void end_search(line_editor& e, bool keep)
 	if (e.history_index == e.history.size())
 		e.newest = e.before_search;
 	e.history_index = e.found;
-	std::string line = e.history[e.found];
+	const std::string& line = e.history[e.found];
 	replace(e, 0, e.line.size(), line, e.dumb ? line.size() : e.found_at);
 }
 
@@ -563,7 +563,7 @@ void clear_screen(line_editor& e)
 
 enum class key {
 	left, right, home, end, up, down, remove, word_left, word_right, remove_word,
-	paste_start, paste_end, none
+	remove_word_before, oldest, newest, paste_start, paste_end, none
 };
 
 // The keys that a sequence names by a number, VT220's way: Home, End and
@@ -669,6 +669,9 @@ void act(line_editor& e, key k)
 	case key::word_left: move_cursor(e, word_start_before(e, e.cursor)); break;
 	case key::word_right: move_cursor(e, word_end_after(e, e.cursor)); break;
 	case key::remove_word: kill(e, e.cursor, word_end_after(e, e.cursor)); break;
+	case key::remove_word_before: kill(e, word_start_before(e, e.cursor), e.cursor); break;
+	case key::oldest: show_history(e, 0); break;
+	case key::newest: show_history(e, e.history.size()); break;
 	case key::right:
 		if (e.cursor < e.line.size())
 			move_cursor(e, e.cursor + character_length(e.line, e.cursor));
@@ -766,18 +769,9 @@ bool alt_key(line_editor& e, char c)
 	case 'd':
 	case 'D': act(e, key::remove_word); return true;
 	case '\x7f':
-	case '\b':
-		act(e, key::none);
-		kill(e, word_start_before(e, e.cursor), e.cursor);
-		return true;
-	case '<':
-		act(e, key::none);
-		show_history(e, 0);
-		return true;
-	case '>':
-		act(e, key::none);
-		show_history(e, e.history.size());
-		return true;
+	case '\b': act(e, key::remove_word_before); return true;
+	case '<': act(e, key::oldest); return true;
+	case '>': act(e, key::newest); return true;
 	default: return false;
 	}
 }
@@ -1157,21 +1151,27 @@ void resize_line(line_editor& e, long columns)
 
 void note_output(line_editor& e, std::string_view text)
 {
-	// A question is short; a longer line is none, and is not kept.
+	// A question is short: of a longer line only as much is kept as tells
+	// that it is none.
 	constexpr std::size_t longest_prompt = 4096;
+	auto keep = [](std::string& kept, std::string_view more) {
+		kept.append(more.substr(0, longest_prompt + 1 - std::min(kept.size(), longest_prompt + 1)));
+	};
 	std::size_t end = text.rfind('\n');
 	if (end == std::string_view::npos) {
-		e.output_tail.append(text.substr(0, longest_prompt + 1 - std::min(e.output_tail.size(), longest_prompt + 1)));
+		keep(e.output_tail, text);
 		return;
 	}
-	std::size_t start = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+	std::size_t start = text.substr(0, end).rfind('\n');
 	if (start == std::string_view::npos) {
-		e.output_tail.append(text.substr(0, std::min(end + 1, longest_prompt + 1)));
+		keep(e.output_tail, text.substr(0, end + 1));
 		e.prompt = std::move(e.output_tail);
 	} else {
-		e.prompt = text.substr(start + 1, end - start);
+		e.prompt.clear();
+		keep(e.prompt, text.substr(start + 1, end - start));
 	}
 	if (e.prompt.size() > longest_prompt)
 		e.prompt.clear();
-	e.output_tail = text.substr(end + 1, longest_prompt + 1);
+	e.output_tail.clear();
+	keep(e.output_tail, text.substr(end + 1));
 }

@@ -60,10 +60,16 @@ std::string descending(int count, const char* separator)
 	return text;
 }
 
+// The menu read, `choice` typed, and its question shown.
+bool reaches_choice(pty_session& s, std::string_view choice, const std::string& question)
+{
+	return wait_for_text(s, reading_a_line, 0, 20s) && type_keys(s, choice, 64, 5s) &&
+		wait_for_text(s, question, 0, 20s);
+}
+
 bool reaches_choice_14(pty_session& s)
 {
-	return wait_for_text(s, reading_a_line, 0, 20s) && type_keys(s, "14\r", 64, 5s) &&
-		wait_for_text(s, "请输入：", 0, 20s) && wait_quiet(s, 100ms, 20s);
+	return reaches_choice(s, "14\r", "请输入：") && wait_quiet(s, 100ms, 20s);
 }
 
 // Ctrl+Z while the sorted list of 100000 values is written and not yet
@@ -283,9 +289,7 @@ TEST(Signals, QuitKeyAfterTheExitChangesNothing)
 	const int runs = 30;
 	for (int run = 0; run < runs; run++) {
 		pty_session s = start_session(80);
-		ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
-		ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
-		ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s));
+		ASSERT_TRUE(reaches_choice(s, "1\r", "请输入两个数："));
 		ASSERT_TRUE(type_keys(s, "1 2\r", 64, 5s));
 		ASSERT_TRUE(wait_for_text(s, "您是否继续", 0, 20s));
 		// The answer, then Ctrl+\ as soon as the terminal has its own
@@ -455,9 +459,7 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, EchoTarget, testing::Values(
 TEST(Signals, ContinuedAfterTheShellResetTheTerminal)
 {
 	pty_session s = start_session(80);
-	ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
-	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
-	ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s) && wait_quiet(s, 100ms, 5s));
+	ASSERT_TRUE(reaches_choice(s, "1\r", "请输入两个数：") && wait_quiet(s, 100ms, 5s));
 	ASSERT_TRUE(type_keys(s, "12 3", 64, 5s));
 	ASSERT_TRUE(wait_for_text(s, "12 3", 0, 5s));
 	kill(s.pid, SIGSTOP);
@@ -486,9 +488,7 @@ TEST(Signals, IgnoredHangUpStaysIgnored)
 	session_options options;
 	options.hang_up_ignored = true;
 	pty_session s = start_session(options);
-	ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
-	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
-	ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s) && wait_quiet(s, 100ms, 5s));
+	ASSERT_TRUE(reaches_choice(s, "1\r", "请输入两个数：") && wait_quiet(s, 100ms, 5s));
 	kill(s.pid, SIGHUP);
 	ASSERT_TRUE(type_keys(s, "2 3\r", 64, 5s));
 	EXPECT_TRUE(wait_for_text(s, "结果为：5.000000", 0, 5s));
@@ -500,9 +500,7 @@ TEST(Signals, IgnoredHangUpStaysIgnored)
 TEST(Signals, CtrlZWithoutJobControlChangesNothing)
 {
 	pty_session s = start_session(80);
-	ASSERT_TRUE(wait_for_text(s, reading_a_line, 0, 20s));
-	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
-	ASSERT_TRUE(wait_for_text(s, "请输入两个数：", 0, 20s));
+	ASSERT_TRUE(reaches_choice(s, "1\r", "请输入两个数："));
 	ASSERT_TRUE(type_keys(s, "12 3", 64, 5s));
 	ASSERT_TRUE(wait_for_text(s, "12 3", 0, 5s));
 	ASSERT_TRUE(type_keys(s, "\x1a", 1, 5s));
