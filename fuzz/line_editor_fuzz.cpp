@@ -22,12 +22,19 @@
 
 namespace {
 
+// The terminal the editor is told of.
+struct terminal {
+	long columns;
+	long rows;
+	bool dumb;
+};
+
 bool on_character_start(const line_editor& e)
 {
 	std::size_t i = 0;
-	while (i < e.cursor)
-		i += character_length(e.line, i);
-	return i == e.cursor;
+	while (i < cursor_of(e))
+		i += character_length(line_of(e), i);
+	return i == cursor_of(e);
 }
 
 void fail(const char* what, const std::string& detail)
@@ -47,32 +54,32 @@ bool is_full_width(const std::string& character)
 // What the screen shows of the line, and the cursor's byte in it: the part
 // drawn so far, a full-width character as a '?' on one column, a Tab as a
 // blank.
-std::pair<std::string, std::size_t> shown_part(const line_editor& e)
+std::pair<std::string, std::size_t> shown_part(const line_editor& e, const terminal& t)
 {
-	std::size_t end = e.rows < LONG_MAX / 8 && !e.dumb ? e.drawn_to : e.line.size();
+	std::size_t end = t.rows > 0 && !t.dumb ? e.view.drawn_to : line_of(e).size();
 	std::string shown;
 	std::size_t cursor = 0;
 	for (std::size_t i = 0; i < end;) {
-		std::size_t n = character_length(e.line, i);
-		if (i == e.cursor)
+		std::size_t n = character_length(line_of(e), i);
+		if (i == cursor_of(e))
 			cursor = shown.size();
-		bool too_wide = e.columns == 1 && !e.dumb && is_full_width(e.line.substr(i, n));
-		shown += too_wide ? std::string("?") : e.line.substr(i, n);
+		bool too_wide = t.columns == 1 && !t.dumb && is_full_width(line_of(e).substr(i, n));
+		shown += too_wide ? std::string("?") : line_of(e).substr(i, n);
 		i += n;
 	}
-	if (e.cursor >= end)
+	if (cursor_of(e) >= end)
 		cursor = shown.size();
 	std::replace(shown.begin(), shown.end(), '\t', ' ');
 	return {shown, cursor};
 }
 
-void check(const line_editor& e, const screen_model& s)
+void check(const line_editor& e, const terminal& t, const screen_model& s)
 {
-	if (e.cursor > e.line.size() || !on_character_start(e))
-		fail("cursor outside the line", std::to_string(e.cursor));
-	if (e.cursor > e.drawn_to && !e.dumb)
-		fail("cursor beyond what is drawn", std::to_string(e.cursor) + " > " + std::to_string(e.drawn_to));
-	auto [shown, cursor] = shown_part(e);
+	if (cursor_of(e) > line_of(e).size() || !on_character_start(e))
+		fail("cursor outside the line", std::to_string(cursor_of(e)));
+	if (cursor_of(e) > e.view.drawn_to && !t.dumb)
+		fail("cursor beyond what is drawn", std::to_string(cursor_of(e)) + " > " + std::to_string(e.view.drawn_to));
+	auto [shown, cursor] = shown_part(e, t);
 	std::string difference = screen_difference(s, shown, cursor);
 	if (!difference.empty())
 		fail("screen", difference);
@@ -96,9 +103,9 @@ void pause(line_editor& e)
 		fail("still pending after a pause", std::to_string(after));
 }
 
-screen_model new_screen(const line_editor& e)
+screen_model new_screen(const terminal& t)
 {
-	return screen_model{e.dumb ? 1L << 20 : e.columns, {}, 0, 0, false};
+	return screen_model{t.dumb ? 1L << 20 : t.columns, {}, 0, 0, false};
 }
 
 } // namespace
@@ -113,32 +120,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
 	if (size < 2)
 		return 0;
+	terminal t{1 + data[0] % 41, data[1] >= 192 ? 1 + data[1] % 8 : 0, data[0] >= 250};
 	line_editor e;
-	e.columns = 1 + data[0] % 41;
-	e.dumb = data[0] >= 250;
-	if (data[1] >= 192)
-		e.rows = 1 + data[1] % 8;
+	set_terminal(e, t.columns, t.rows, t.dumb);
 	std::size_t piece = 1 + data[1] % 64;
 	std::string_view keys(reinterpret_cast<const char*>(data) + 2, size - 2);
 	start_line(e);
-	screen_model s = new_screen(e);
+	screen_model s = new_screen(t);
 	for (std::size_t round = 0; !keys.empty(); round++) {
 		std::string_view part = keys.substr(0, piece);
 		// Now and then the window changes width, to that of the next byte.
 		long columns = 2 + static_cast<unsigned char>(part[0]) % 40;
-		if (round % 5 == 4 && !e.dumb && e.columns > 1 && columns != e.columns) {
+		if (round % 5 == 4 && !t.dumb && t.columns > 1 && columns != t.columns) {
 			// A terminal that rewraps shows what was drawn at the new
 			// width, the cursor on its character. (One column is left out:
 			// there a full-width character is shown otherwise.)
-			auto [drawn, cursor] = shown_part(e);
+			auto [drawn, cursor] = shown_part(e, t);
 			s = screen_model{columns, {}, 0, 0, false};
 			model_write(s, drawn);
-			e.screen.clear();
+			screen_written(e);
 			model_cell at = expected_cell(s, drawn, cursor);
 			s.row = at.row;
 			s.column = at.column;
 			s.pending_wrap = false;
-			resize_line(e, columns);
+			t.columns = columns;
+			resize_line(e, t.columns, t.rows);
 		}
 		edit_event event = edit_event::none;
 		if (part[0] == pause_byte) {
@@ -151,18 +157,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 		}
 		if (event == edit_event::suspend) {
 			leave_line(e);
-			e.screen.clear();
-			s = new_screen(e);
+			screen_written(e);
+			s = new_screen(t);
 			redraw_line(e);
 		} else if (event != edit_event::none) {
 			start_line(e);
-			e.screen.clear();
-			s = new_screen(e);
+			screen_written(e);
+			s = new_screen(t);
 		}
 		refresh_line(e);
-		model_write(s, e.screen);
-		e.screen.clear();
-		check(e, s);
+		model_write(s, screen_of(e));
+		screen_written(e);
+		check(e, t, s);
 	}
 	return 0;
 }

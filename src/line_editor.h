@@ -1,34 +1,27 @@
 // The line editor's core: the keys a person types go in, the line, its
 // cursor and the bytes that bring the terminal's screen up to date come
-// out. It does no I/O. Characters are those of the current locale's
-// LC_CTYPE (the terminal's encoding), their cell widths from wcwidth.
+// out. It does no I/O. The keys are decoded in key_decoder, the screen is
+// drawn by line_screen, and the editing of the line is here. Characters
+// are those of the current locale's LC_CTYPE (the terminal's encoding),
+// their cell widths from wcwidth.
 #pragma once
 
-#include <climits>
 #include <cstddef>
 #include <deque>
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "byte_queue.h"
-#include "characters.h"
+#include "key_decoder.h"
+#include "line_screen.h"
 
 enum class edit_event {
 	none,         // the keys are used up; the line is still being edited
-	line,         // Enter: `finished` holds the line
+	line,         // Enter: `finished_line` gives the line
 	end_of_input, // Ctrl+D on an empty line
 	interrupt,    // Ctrl+C
 	suspend,      // Ctrl+Z
-};
-
-// Where the layout of the line is known: the cell of the character that
-// starts at `offset`, before any wrap it needs.
-struct layout_mark {
-	std::size_t offset;
-	long row;
-	long column;
 };
 
 // One change to the line, to be taken back: at `at`, `removed` gave way to
@@ -41,13 +34,8 @@ struct line_edit {
 };
 
 struct line_editor {
-	// The terminal: its width, and whether it takes cursor movement at all
-	// (a dumb one gets the characters and backspaces alone).
-	long columns = 80;
-	bool dumb = false;
-	// Its height, where it is known: the line is drawn at most this many
-	// rows below the cursor.
-	long rows = LONG_MAX / 4;
+	key_decoder keys;
+	line_screen view;
 
 	// The line in the terminal's encoding, each invalid byte sequence and
 	// each character that has no cell width replaced by '?'; the cursor is
@@ -55,18 +43,6 @@ struct line_editor {
 	std::string line;
 	std::size_t cursor = 0;
 	std::string finished;
-	// Bytes to write to the terminal; the caller empties it.
-	std::string screen;
-
-	// Key decoding: a character begun, an escape sequence begun and its
-	// parameters (a terminal string's body is not kept).
-	std::string partial;
-	int escape = 0;
-	std::string parameters;
-	bool after_cr = false;
-	// A bracketed paste, and the blanks it holds back in case they end it.
-	bool pasting = false;
-	std::string held_blanks;
 	// Text typed or pasted but not yet put into the line: a run of
 	// characters goes in at once, however long.
 	std::string insertion;
@@ -95,36 +71,10 @@ struct line_editor {
 	std::size_t found_at = 0;
 	std::string before_search;
 	std::size_t cursor_before_search = 0;
-
-	// The question being answered: the last line written to the terminal
-	// before the line began, and what was written after its line end, in
-	// the terminal's encoding, drawn again with the line.
-	std::string prompt;
-	std::string output_tail;
-
-	// The screen: where the line's first cell is (row 0, column 0), where
-	// the terminal's cursor is, the first byte whose cells are out of date
-	// (npos when none is), and the cells a dumb terminal shows.
-	long screen_row = 0;
-	long screen_column = 0;
-	std::size_t stale = std::string::npos;
-	bool cursor_moved = false;
-	long dumb_cells = 0;
-	std::vector<layout_mark> marks;
-	// The line is on the screen up to this byte; the screen is blank after.
-	std::size_t drawn_to = 0;
 };
 
 // The most bytes of history kept; the oldest lines go first.
 constexpr std::size_t history_limit = 4 << 20;
-
-// How long a begun escape sequence, terminal string or character waits
-// for its next byte: a terminal sends one whole, so a pause this long
-// means that Esc was pressed alone, or that the rest is lost.
-constexpr int escape_timeout_ms = 500;
-// How long a bracketed paste waits for its next byte before it is taken to
-// have ended, its end marker lost.
-constexpr int paste_timeout_ms = 1000;
 
 // Begins a new line with the terminal's cursor at the start of a row.
 void start_line(line_editor& e);
@@ -147,8 +97,12 @@ void redraw_line(line_editor& e);
 // The program wrote `text` to the terminal, in its encoding: its last line
 // is the question that the next line answers.
 void note_output(line_editor& e, std::string_view text);
-// The terminal is now `columns` wide, and has rewrapped what it showed.
-void resize_line(line_editor& e, long columns);
+// The terminal is `columns` wide and `rows` high (0: unknown), and a dumb
+// one takes no cursor movement; for the line about to begin.
+void set_terminal(line_editor& e, long columns, long rows, bool dumb);
+// The terminal is now `columns` wide and `rows` high, and has rewrapped
+// what it showed.
+void resize_line(line_editor& e, long columns, long rows);
 
 // How long, in ms, the keys taken so far may wait for the rest of what they
 // began; -1 when nothing is pending.
@@ -158,3 +112,11 @@ int pending_keys_timeout_ms(const line_editor& e);
 // cut off is one '?'; a paste ends as at its end marker. In a paste, what
 // was begun in it ends first, and the paste waits on.
 void time_out_pending_keys(line_editor& e);
+
+// What the editor holds: the line as it stands, the cursor's byte offset
+// into it, the bytes for the terminal, and whether a paste is coming in.
+const std::string& line_of(const line_editor& e);
+const std::string& finished_line(const line_editor& e);
+std::size_t cursor_of(const line_editor& e);
+std::string_view screen_of(const line_editor& e);
+bool in_paste(const line_editor& e);

@@ -25,6 +25,8 @@ namespace {
 enum terminal_mode { as_found, waiting, editing };
 
 line_editor editor;
+// TERM says that the terminal takes no escape codes.
+bool dumb_terminal = false;
 termios original;
 termios modes[3];
 int echo_fd = -1;
@@ -100,7 +102,7 @@ void take_terminal()
 		return;
 	set_modes(modes[mode]);
 	taken = 1;
-	if (paste_wanted != 0 && paste_on == 0 && !editor.dumb) {
+	if (paste_wanted != 0 && paste_on == 0 && !dumb_terminal) {
 		paste_on = 1;
 		write_if_ready(echo_fd, paste_mode_on, sizeof paste_mode_on - 1);
 	}
@@ -129,7 +131,7 @@ void apply_mode(int m)
 void set_paste_mode(bool on)
 {
 	paste_wanted = on;
-	if (editor.dumb || (paste_on != 0) == on || taken == 0)
+	if (dumb_terminal || (paste_on != 0) == on || taken == 0)
 		return;
 	paste_on = on;
 	if (on)
@@ -280,20 +282,31 @@ void make_modes()
 	modes[editing] = raw;
 }
 
-// The window's width and height, 80 by 24 where the terminal does not
-// say; the editor's height, and its width returned.
-long learn_window_size()
+struct window_size {
+	long columns;
+	long rows;
+};
+
+// 80 by 24 where the terminal does not say.
+window_size learn_window_size()
 {
 	winsize size {};
 	if (ioctl(0, TIOCGWINSZ, &size) != 0)
 		size = {};
-	editor.rows = size.ws_row > 0 ? size.ws_row : 24;
-	return size.ws_col > 0 ? size.ws_col : 80;
+	return {size.ws_col > 0 ? size.ws_col : 80, size.ws_row > 0 ? size.ws_row : 24};
+}
+
+void start_editing()
+{
+	start_line(editor);
+	window_size w = learn_window_size();
+	set_terminal(editor, w.columns, w.rows, dumb_terminal);
 }
 
 void write_screen()
 {
-	write_echo(editor.screen.data(), editor.screen.size());
+	std::string_view bytes = screen_of(editor);
+	write_echo(bytes.data(), bytes.size());
 	screen_written(editor);
 }
 
@@ -344,7 +357,8 @@ void after_signals()
 {
 	if (resized != 0) {
 		resized = 0;
-		resize_line(editor, learn_window_size());
+		window_size w = learn_window_size();
+		resize_line(editor, w.columns, w.rows);
 	}
 	if (continued != 0) {
 		continued = 0;
@@ -413,8 +427,7 @@ bool start_terminal_input(int echo)
 	}
 	echo_fd = echo;
 	const char* term = std::getenv("TERM");
-	editor.dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
-	editor.columns = learn_window_size();
+	dumb_terminal = term != nullptr && std::strcmp(term, "dumb") == 0;
 	make_modes();
 	std::atexit(at_exit);
 	catch_signals();
@@ -426,10 +439,9 @@ bool read_terminal_line(std::string& line)
 {
 	if (input_ended)
 		return false;
-	start_line(editor);
 	resized = 0;
 	continued = 0;
-	editor.columns = learn_window_size();
+	start_editing();
 	apply_mode(editing);
 	set_paste_mode(true);
 	bool got_line = false;
@@ -446,7 +458,7 @@ bool read_terminal_line(std::string& line)
 			continue;
 		}
 		after_signals();
-		if (!editor.pasting)
+		if (!in_paste(editor))
 			show_changes();
 		// An escape sequence or a paste that gets no further byte in time
 		// has ended.
@@ -462,7 +474,7 @@ bool read_terminal_line(std::string& line)
 		// The terminal is gone: what was typed is still read.
 		input_ended = true;
 		leave_line(editor);
-		line = editor.line;
+		line = line_of(editor);
 		got_line = !line.empty();
 	}
 	end_line();

@@ -37,21 +37,26 @@ void write_echo(const char* data, std::size_t size)
 	write_all(echo_fd, data, size);
 }
 
-// The page's terminal: its height for the editor, its width returned; 0
-// when there is none.
-long learn_window_size()
+struct window_size {
+	long columns;
+	long rows;
+};
+
+// The page's terminal, 80 by 24 where it does not say; 0 columns when
+// there is none.
+window_size learn_window_size()
 {
 	std::int32_t columns = 0;
 	std::int32_t rows = 0;
 	if (host_terminal_size(&columns, &rows) == 0)
-		return 0;
-	editor.rows = rows > 0 ? rows : 24;
-	return columns > 0 ? columns : 80;
+		return {0, 0};
+	return {columns > 0 ? columns : 80, rows > 0 ? rows : 24};
 }
 
 void write_screen()
 {
-	write_echo(editor.screen.data(), editor.screen.size());
+	std::string_view bytes = screen_of(editor);
+	write_echo(bytes.data(), bytes.size());
 	screen_written(editor);
 }
 
@@ -100,8 +105,7 @@ bool take_unread(std::string& line, bool& got_line)
 
 bool start_terminal_input(int echo)
 {
-	editor.columns = learn_window_size();
-	if (echo < 0 || editor.columns == 0)
+	if (echo < 0 || learn_window_size().columns == 0)
 		return false;
 	echo_fd = echo;
 	read_gb18030_by_name();
@@ -113,19 +117,21 @@ bool read_terminal_line(std::string& line)
 	if (input_ended)
 		return false;
 	start_line(editor);
-	editor.columns = learn_window_size();
+	window_size shown = learn_window_size();
+	set_terminal(editor, shown.columns, shown.rows, false);
 	write_echo(paste_mode_on, sizeof paste_mode_on - 1);
 	bool got_line = false;
 	while (!take_unread(line, got_line)) {
-		if (!editor.pasting)
+		if (!in_paste(editor))
 			show_changes();
 		int timeout = pending_keys_timeout_ms(editor);
 		if (read_keys(timeout))
 			continue;
-		long columns = learn_window_size();
-		if (columns != editor.columns)
-			resize_line(editor, columns);
-		else if (timeout >= 0)
+		window_size now = learn_window_size();
+		bool resized = now.columns != shown.columns;
+		resize_line(editor, now.columns, now.rows);
+		shown = now;
+		if (!resized && timeout >= 0)
 			time_out_pending_keys(editor);
 	}
 	write_screen();

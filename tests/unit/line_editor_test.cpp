@@ -40,7 +40,7 @@ struct keys_case {
 line_editor editor_after(const std::string& keys, long columns = 80)
 {
 	line_editor e;
-	e.columns = columns;
+	set_terminal(e, columns, 0, false);
 	start_line(e);
 	std::size_t used = 0;
 	take_keys(e, keys, used);
@@ -53,8 +53,8 @@ TEST_P(Keys, LineAndCursor)
 {
 	const keys_case& c = GetParam();
 	line_editor e = editor_after(c.keys);
-	EXPECT_EQ(e.line, c.line);
-	EXPECT_EQ(e.cursor, c.cursor);
+	EXPECT_EQ(line_of(e), c.line);
+	EXPECT_EQ(cursor_of(e), c.cursor);
 }
 
 const std::string left = "\x1b[D";
@@ -213,7 +213,7 @@ TEST_P(Events, EndTheLine)
 	start_line(e);
 	std::size_t used = 0;
 	EXPECT_EQ(take_keys(e, c.keys, used), c.event);
-	EXPECT_EQ(e.finished, c.finished);
+	EXPECT_EQ(finished_line(e), c.finished);
 	EXPECT_EQ(used, c.used);
 }
 
@@ -255,8 +255,8 @@ TEST_P(Pauses, EndWhatWasPending)
 		EXPECT_EQ(take_keys(e, c.pieces[i], used), edit_event::none);
 		EXPECT_EQ(used, c.pieces[i].size());
 	}
-	EXPECT_EQ(e.line, c.line);
-	EXPECT_EQ(e.cursor, c.cursor);
+	EXPECT_EQ(line_of(e), c.line);
+	EXPECT_EQ(cursor_of(e), c.cursor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, Pauses, testing::Values(
@@ -309,7 +309,7 @@ bool lines_of_rest(line_editor& e, std::string_view rest, std::vector<std::strin
 		edit_event event = take_keys(e, rest, used);
 		rest.remove_prefix(used);
 		if (event == edit_event::line) {
-			lines.push_back(e.finished);
+			lines.push_back(finished_line(e));
 			start_line(e);
 		} else if (event != edit_event::none) {
 			return false;
@@ -325,6 +325,23 @@ std::vector<std::string> lines_of(line_editor& e, const std::string& keys)
 	start_line(e);
 	EXPECT_TRUE(lines_of_rest(e, keys, lines));
 	return lines;
+}
+
+// The history as Up recalls it, oldest first.
+std::vector<std::string> history_of(line_editor& e)
+{
+	std::vector<std::string> recalled;
+	start_line(e);
+	for (;;) {
+		std::size_t used = 0;
+		take_keys(e, "\x1b[A", used);
+		// Blank lines are not kept, nor a line twice in a row.
+		if (line_of(e).empty() || (!recalled.empty() && line_of(e) == recalled.back()))
+			break;
+		recalled.push_back(line_of(e));
+	}
+	start_line(e);
+	return {recalled.rbegin(), recalled.rend()};
 }
 
 TEST_F(LineEditor, LinesOfARun)
@@ -356,7 +373,7 @@ TEST_F(LineEditor, HistoryUpAndDown)
 		"20 22\r1\r  \r1\r" + up + up + "\r" + "9" + up + "\x10" "\x0e" + down + "\r" + up + up + up + up + up + "\r");
 	// Blank lines and a repeat of the line before stay out of the history.
 	EXPECT_EQ(lines, (std::vector<std::string>{"20 22", "1", "  ", "1", "20 22", "9", "20 22"}));
-	EXPECT_EQ(e.history, (std::deque<std::string>{"20 22", "1", "20 22", "9", "20 22"}));
+	EXPECT_EQ(history_of(e), (std::vector<std::string>{"20 22", "1", "20 22", "9", "20 22"}));
 }
 
 // A recalled line keeps its edits while Up and Down go through the
@@ -422,9 +439,9 @@ TEST_F(LineEditor, UndoMemoryIsBounded)
 		keys += "\x15\x19";
 	keys += std::string(100, '\x1f');
 	line_editor e = editor_after(keys);
-	EXPECT_LE(e.undo_bytes, history_limit);
-	EXPECT_EQ(e.line.size() % big.size(), 0u);
-	EXPECT_FALSE(e.line.empty());
+	// The paste and twelve edits of a megabyte each; the last four are
+	// kept, the kill and the yank of the last two pairs.
+	EXPECT_EQ(line_of(e), big);
 }
 
 // Esc alone, once its time has passed, gives the line back as it was.
@@ -436,8 +453,8 @@ TEST_F(LineEditor, LoneEscapeEndsTheSearch)
 	take_keys(e, "4\x12" "3\x1b", used);
 	ASSERT_GE(pending_keys_timeout_ms(e), 0);
 	time_out_pending_keys(e);
-	EXPECT_EQ(e.line, "4");
-	EXPECT_EQ(e.cursor, 1u);
+	EXPECT_EQ(line_of(e), "4");
+	EXPECT_EQ(cursor_of(e), 1u);
 }
 
 // A query that is nowhere is looked for once; each key after it finds
@@ -464,22 +481,22 @@ TEST_F(LineEditor, QuestionDrawnAgainAboveTheLine)
 	std::size_t used = 0;
 	take_keys(e, "12\x0c", used);
 	refresh_line(e);
-	EXPECT_EQ(e.screen.substr(0, 20), "\x1b[H\x1b[Jthe question\r\n");
-	EXPECT_EQ(e.screen.substr(e.screen.size() - 2), "12");
-	e.screen.clear();
+	EXPECT_EQ(screen_of(e).substr(0, 20), "\x1b[H\x1b[Jthe question\r\n");
+	EXPECT_EQ(screen_of(e).substr(screen_of(e).size() - 2), "12");
+	screen_written(e);
 	redraw_line(e);
-	EXPECT_EQ(e.screen.substr(0, 14), "the question\r\n");
-	EXPECT_EQ(e.screen.find("results"), std::string::npos);
+	EXPECT_EQ(screen_of(e).substr(0, 14), "the question\r\n");
+	EXPECT_EQ(screen_of(e).find("results"), std::string::npos);
 	// A question written in pieces, and a line too long to be one.
 	note_output(e, "ques");
 	note_output(e, "tion 2\n");
-	e.screen.clear();
+	screen_written(e);
 	redraw_line(e);
-	EXPECT_EQ(e.screen.substr(0, 12), "question 2\r\n");
+	EXPECT_EQ(screen_of(e).substr(0, 12), "question 2\r\n");
 	note_output(e, std::string(5000, 'x') + "\n");
-	e.screen.clear();
+	screen_written(e);
 	redraw_line(e);
-	EXPECT_EQ(e.screen.find('x'), std::string::npos);
+	EXPECT_EQ(screen_of(e).find('x'), std::string::npos);
 }
 
 // A line recalled has the cursor at its end, where typing goes on.
@@ -490,10 +507,10 @@ TEST_F(LineEditor, UpLeavesTheCursorAtTheEnd)
 	std::size_t used = 0;
 	for (std::string_view keys : {"9\x1b[A", "\x1b[A", "\x1b[B", "\x1b[B"}) {
 		take_keys(e, keys, used);
-		EXPECT_EQ(e.cursor, e.line.size()) << e.line;
+		EXPECT_EQ(cursor_of(e), line_of(e).size()) << line_of(e);
 	}
 	take_keys(e, "\x1b[A6", used);
-	EXPECT_EQ(e.line, "456");
+	EXPECT_EQ(line_of(e), "456");
 }
 
 TEST_F(LineEditor, HistoryKeepsTheNewestFewMegabytes)
@@ -506,10 +523,14 @@ TEST_F(LineEditor, HistoryKeepsTheNewestFewMegabytes)
 	std::string huge(history_limit + 1, '2');
 	keys += huge + "\r";
 	lines_of(e, keys);
-	ASSERT_FALSE(e.history.empty());
-	EXPECT_LE(e.history_bytes, history_limit);
-	EXPECT_EQ(e.history.back(), line + "5");
-	EXPECT_LT(e.history.size(), 6u);
+	std::vector<std::string> kept = history_of(e);
+	ASSERT_FALSE(kept.empty());
+	std::size_t bytes = 0;
+	for (const std::string& l : kept)
+		bytes += l.size();
+	EXPECT_LE(bytes, history_limit);
+	EXPECT_EQ(kept.back(), line + "5");
+	EXPECT_LT(kept.size(), 6u);
 }
 
 // The screen as it stands after the keys, each piece drawn once it is in.
@@ -524,20 +545,20 @@ class Screen : public LineEditor, public testing::WithParamInterface<screen_case
 
 // Takes each piece and brings the screen up to date; the screen model must
 // then show the line and its cursor. A line ended starts a new screen.
-void expect_screen_follows(line_editor& e, const std::vector<std::string>& pieces)
+void expect_screen_follows(line_editor& e, long columns, const std::vector<std::string>& pieces)
 {
-	screen_model s{e.columns, {}, 0, 0, false};
+	screen_model s{columns, {}, 0, 0, false};
 	for (const std::string& piece : pieces) {
 		std::size_t used = 0;
 		if (take_keys(e, piece, used) == edit_event::line) {
 			start_line(e);
-			s = screen_model{e.columns, {}, 0, 0, false};
-			e.screen.clear();
+			s = screen_model{columns, {}, 0, 0, false};
+			screen_written(e);
 		}
 		refresh_line(e);
-		model_write(s, e.screen);
-		e.screen.clear();
-		ASSERT_EQ(screen_difference(s, e.line, e.cursor), "") << "after " << testing::PrintToString(piece);
+		model_write(s, screen_of(e));
+		screen_written(e);
+		ASSERT_EQ(screen_difference(s, line_of(e), cursor_of(e)), "") << "after " << testing::PrintToString(piece);
 	}
 }
 
@@ -545,25 +566,25 @@ TEST_P(Screen, ShowsTheLine)
 {
 	const screen_case& c = GetParam();
 	line_editor e;
-	e.columns = c.columns;
+	set_terminal(e, c.columns, 0, false);
 	start_line(e);
-	expect_screen_follows(e, c.pieces);
+	expect_screen_follows(e, c.columns, c.pieces);
 	if (HasFatalFailure())
 		return;
 	if (c.resized_to > 0) {
 		// A terminal that rewraps shows the line at its new width and keeps
 		// the cursor on its character.
 		screen_model r{c.resized_to, {}, 0, 0, false};
-		std::string shown = e.line;
+		std::string shown = line_of(e);
 		std::replace(shown.begin(), shown.end(), '\t', ' ');
 		model_write(r, shown);
-		model_cell at = expected_cell(r, e.line, e.cursor);
+		model_cell at = expected_cell(r, line_of(e), cursor_of(e));
 		r.pending_wrap = false;
 		r.row = at.row;
 		r.column = at.column;
-		resize_line(e, c.resized_to);
-		model_write(r, e.screen);
-		EXPECT_EQ(screen_difference(r, e.line, e.cursor), "");
+		resize_line(e, c.resized_to, 0);
+		model_write(r, screen_of(e));
+		EXPECT_EQ(screen_difference(r, line_of(e), cursor_of(e)), "");
 	}
 }
 
@@ -598,8 +619,8 @@ TEST_F(LineEditor, LeftWalksBackOverALongLine)
 	for (int i = 0; i < n; i++)
 		keys += left;
 	line_editor e = editor_after(keys);
-	EXPECT_EQ(e.line, wides(n));
-	EXPECT_EQ(e.cursor, 0u);
+	EXPECT_EQ(line_of(e), wides(n));
+	EXPECT_EQ(cursor_of(e), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, Screen, testing::Values(
@@ -689,11 +710,11 @@ TEST_P(OtherLocale, LineAndScreen)
 {
 	const locale_case& c = GetParam();
 	line_editor e;
-	e.columns = c.columns;
+	set_terminal(e, c.columns, 0, false);
 	start_line(e);
-	expect_screen_follows(e, c.pieces);
-	EXPECT_EQ(e.line, c.line);
-	EXPECT_EQ(e.cursor, c.cursor);
+	expect_screen_follows(e, c.columns, c.pieces);
+	EXPECT_EQ(line_of(e), c.line);
+	EXPECT_EQ(cursor_of(e), c.cursor);
 }
 
 // The bytes 0xA0 to 0xFF, each a character of Latin-1.
@@ -726,9 +747,9 @@ std::size_t draw(line_editor& e, screen_model& s, const std::string& keys)
 	std::size_t used = 0;
 	take_keys(e, keys, used);
 	refresh_line(e);
-	std::size_t written = e.screen.size();
-	model_write(s, e.screen);
-	e.screen.clear();
+	std::size_t written = screen_of(e).size();
+	model_write(s, screen_of(e));
+	screen_written(e);
 	return written;
 }
 
@@ -738,18 +759,17 @@ std::size_t draw(line_editor& e, screen_model& s, const std::string& keys)
 TEST_F(LineEditor, DrawsAScreenBelowTheCursor)
 {
 	line_editor e;
-	e.columns = 10;
-	e.rows = 5;
+	set_terminal(e, 10, 5, false);
 	start_line(e);
 	screen_model s{10, {}, 0, 0, false};
 	draw(e, s, std::string(300, '1') + "\x01");
 	for (int i = 0; i < 40; i++)
 		EXPECT_LT(draw(e, s, "2"), 10u * 7 + 32) << "bytes for a key typed at row " << i / 10;
 	draw(e, s, "\x05");
-	EXPECT_EQ(screen_difference(s, e.line, e.cursor), "");
+	EXPECT_EQ(screen_difference(s, line_of(e), cursor_of(e)), "");
 	draw(e, s, "\x01\x1b[3~");
 	draw(e, s, "\r");
-	EXPECT_EQ(e.finished, std::string(39, '2') + std::string(300, '1'));
+	EXPECT_EQ(finished_line(e), std::string(39, '2') + std::string(300, '1'));
 	// Enter after an edit at the start draws the rest before leaving it.
 	start_line(e);
 	s = screen_model{10, {}, 0, 0, false};
@@ -766,7 +786,7 @@ TEST_F(LineEditor, DrawsAScreenBelowTheCursor)
 TEST_F(LineEditor, OneColumn)
 {
 	line_editor e;
-	e.columns = 1;
+	set_terminal(e, 1, 0, false);
 	start_line(e);
 	screen_model s{1, {}, 0, 0, false};
 	draw(e, s, "1" + wide + "2");
@@ -775,27 +795,27 @@ TEST_F(LineEditor, OneColumn)
 	EXPECT_EQ(screen_difference(s, "1?2", 1), "");
 	draw(e, s, "3");
 	EXPECT_EQ(screen_difference(s, "13?2", 2), "");
-	EXPECT_EQ(e.line, "13" + wide + "2");
+	EXPECT_EQ(line_of(e), "13" + wide + "2");
 }
 
 TEST_F(LineEditor, DumbTerminalGetsNoEscapes)
 {
 	line_editor e;
-	e.dumb = true;
+	set_terminal(e, 80, 0, true);
 	start_line(e);
 	screen_model s{1 << 20, {}, 0, 0, false};
 	for (const std::string& piece : std::vector<std::string>{"12 3", "\x7f\x7f", left + "4", "\x1b[A", "\x17", "5\r"}) {
 		std::size_t used = 0;
 		take_keys(e, piece, used);
 		refresh_line(e);
-		EXPECT_EQ(e.screen.find('\x1b'), std::string::npos) << e.screen;
-		model_write(s, e.screen);
-		e.screen.clear();
+		EXPECT_EQ(screen_of(e).find('\x1b'), std::string::npos) << screen_of(e);
+		model_write(s, screen_of(e));
+		screen_written(e);
 		if (piece != "5\r") {
-			EXPECT_EQ(screen_difference(s, e.line, e.cursor), "") << "after " << testing::PrintToString(piece);
+			EXPECT_EQ(screen_difference(s, line_of(e), cursor_of(e)), "") << "after " << testing::PrintToString(piece);
 		}
 	}
-	EXPECT_EQ(e.finished, "5");
+	EXPECT_EQ(finished_line(e), "5");
 }
 
 } // namespace
