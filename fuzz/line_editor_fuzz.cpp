@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "characters.h"
 #include "line_editor.h"
 #include "unit/screen_model.h"
 
