@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "characters.h"
 #include "line_editor.h"
 #include "posix_io.h"
 
