@@ -50,16 +50,17 @@ bool is_final_byte(char c)
 	return c >= 0x40 && c <= 0x7e;
 }
 
-// In a paste, the blanks held back go in before what follows them.
+// `text` lasts until the next bytes are decoded. In a paste, the blanks
+// held back go in before it.
 decoded_key text_key(key_decoder& d, std::string_view text)
 {
-	d.text.clear();
-	if (d.pasting) {
-		d.text += d.held_blanks;
-		d.held_blanks.clear();
-	}
-	d.text += text;
-	return {key::text, true};
+	if (!d.pasting || d.held_blanks.empty())
+		return {key::text, 1, text};
+	std::string joined = d.held_blanks;
+	joined += text;
+	d.text = std::move(joined);
+	d.held_blanks.clear();
+	return {key::text, 1, d.text};
 }
 
 void end_paste(key_decoder& d)
@@ -193,7 +194,7 @@ decoded_key end_sequence(key_decoder& d, bool taken, key k = key::none)
 {
 	d.escape = escape_state::none;
 	d.parameters.clear();
-	return {k, taken};
+	return {k, taken ? 1u : 0u, {}};
 }
 
 // In a paste, a key is no key but its end marker.
@@ -205,26 +206,26 @@ decoded_key finish_sequence(key_decoder& d, char final)
 	if (d.pasting) {
 		if (paste_end)
 			end_paste(d);
-		return {key::none, true};
+		return {key::none, 1, {}};
 	}
 	if (k == key::paste_start)
 		d.pasting = true;
-	return {paste_end ? key::other : k, true};
+	return {paste_end ? key::other : k, 1, {}};
 }
 
 decoded_key take_after_escape(key_decoder& d, char c)
 {
 	switch (c) {
-	case '[': begin_sequence(d, escape_state::control_parameters); return {key::none, true};
-	case 'O': begin_sequence(d, escape_state::single_shift); return {key::none, true};
+	case '[': begin_sequence(d, escape_state::control_parameters); return {key::none, 1, {}};
+	case 'O': begin_sequence(d, escape_state::single_shift); return {key::none, 1, {}};
 	// OSC, DCS, SOS, PM and APC: a terminal's reply, dropped whole.
 	case ']':
 	case 'P':
 	case 'X':
 	case '^':
-	case '_': begin_sequence(d, escape_state::terminal_string); return {key::none, true};
+	case '_': begin_sequence(d, escape_state::terminal_string); return {key::none, 1, {}};
 	// The first Esc was one alone; the second begins anew.
-	case '\x1b': return {key::none, true};
+	case '\x1b': return {key::none, 1, {}};
 	default: break;
 	}
 	key k = d.pasting ? key::none : alt_key(c);
@@ -240,7 +241,7 @@ decoded_key take_control_sequence(key_decoder& d, char c)
 	bool in_parameters = d.escape == escape_state::control_parameters;
 	if (in_parameters && is_parameter_byte(c)) {
 		keep_parameter(d, c);
-		return {key::none, true};
+		return {key::none, 1, {}};
 	}
 	// rxvt ends its Shift forms of the numbered keys with '$', which
 	// ECMA-48 counts as an intermediate byte; no sequence a terminal sends
@@ -250,12 +251,12 @@ decoded_key take_control_sequence(key_decoder& d, char c)
 		return finish_sequence(d, c);
 	if (is_intermediate_byte(c)) {
 		d.escape = escape_state::control_intermediates;
-		return {key::none, true};
+		return {key::none, 1, {}};
 	}
 	if (in_parameters && c == '[' && d.parameters.empty()) {
 		// The Linux console's F1 to F5: ESC [ [ and a letter.
 		d.escape = escape_state::function_key;
-		return {key::none, true};
+		return {key::none, 1, {}};
 	}
 	if (!is_final_byte(c))
 		return end_sequence(d, false);
@@ -269,7 +270,7 @@ decoded_key take_single_shift(key_decoder& d, char c)
 	// Some terminals put xterm's modifier between ESC O and the key.
 	if (is_parameter_byte(c)) {
 		keep_parameter(d, c);
-		return {key::none, true};
+		return {key::none, 1, {}};
 	}
 	if (!is_final_byte(c))
 		return end_sequence(d, false);
@@ -286,11 +287,11 @@ decoded_key take_string_byte(key_decoder& d, char c)
 		return end_sequence(d, true);
 	if (c == '\x1b') {
 		d.escape = escape_state::after_escape;
-		return {key::none, true};
+		return {key::none, 1, {}};
 	}
 	if (is_control(c))
 		return end_sequence(d, false);
-	return {key::none, true};
+	return {key::none, 1, {}};
 }
 
 decoded_key take_escape(key_decoder& d, char c)
@@ -316,51 +317,70 @@ decoded_key take_character_byte(key_decoder& d, char c)
 	d.partial += c;
 	text_piece p = first_piece(d.partial);
 	if (p.kind == piece_kind::unfinished)
-		return {key::none, true};
+		return {key::none, 1, {}};
 	int w = p.kind == piece_kind::character ? wcwidth(p.wc) : -1;
 	bool whole = p.length == d.partial.size();
-	text_key(d, w == 1 || w == 2 ? std::string_view(d.partial) : std::string_view("?"));
-	d.partial.clear();
-	return {key::text, whole};
+	d.text.clear();
+	d.text.swap(d.partial);
+	decoded_key k = text_key(d, w == 1 || w == 2 ? std::string_view(d.text) : std::string_view("?"));
+	k.used = whole ? 1 : 0;
+	return k;
 }
 
-// In a paste, line ends and blanks are blanks, held back until more text
-// follows them; other controls are a '?', but Ctrl+C.
+// A control in a paste: a line end is a blank, held back until more text
+// follows it; the others are a '?', but Ctrl+C.
 decoded_key take_pasted(key_decoder& d, char c, bool cr)
 {
 	d.after_cr = c == '\r';
 	if (c == '\n' && cr)
-		return {key::none, true};
+		return {key::none, 1, {}};
 	if (c == '\r' || c == '\n' || c == '\v' || c == '\f') {
 		d.held_blanks += ' ';
-	} else if (is_blank(c)) {
-		d.held_blanks += c;
 	} else if (c == '\x1b') {
 		d.escape = escape_state::after_escape;
 	} else if (c == '\x03') {
-		return {key::pasted_ctrl_c, true};
-	} else if (is_control(c)) {
-		return text_key(d, "?");
+		return {key::pasted_ctrl_c, 1, {}};
 	} else {
-		return text_key(d, std::string_view(&c, 1));
+		return text_key(d, "?");
 	}
-	return {key::none, true};
+	return {key::none, 1, {}};
+}
+
+// Printable bytes and Tabs in a row are one text, taken whole: a paste of
+// many megabytes costs a few steps for each run, not for each byte. In a
+// paste, the blanks at the run's end are held back.
+decoded_key take_run(key_decoder& d, std::string_view keys)
+{
+	std::size_t n = 1;
+	while (n < keys.size() && (is_printable(keys[n]) || keys[n] == '\t'))
+		n++;
+	d.after_cr = false;
+	if (!d.pasting)
+		return {key::text, n, keys.substr(0, n)};
+	std::size_t text_end = n;
+	while (text_end > 0 && is_blank(keys[text_end - 1]))
+		text_end--;
+	decoded_key k = {key::none, n, {}};
+	if (text_end > 0) {
+		k = text_key(d, keys.substr(0, text_end));
+		k.used = n;
+	}
+	d.held_blanks.append(keys.substr(text_end, n - text_end));
+	return k;
 }
 
 decoded_key take_typed(key_decoder& d, char c, bool cr)
 {
 	d.after_cr = c == '\r';
-	if (is_printable(c) || c == '\t')
-		return text_key(d, std::string_view(&c, 1));
 	if (c == '\x7f')
-		return {key::backspace, true};
+		return {key::backspace, 1, {}};
 	// A line end sent as CR LF is one Enter.
 	if (c == '\n' && cr)
-		return {key::none, true};
+		return {key::none, 1, {}};
 	key k = control_keys[static_cast<unsigned char>(c)];
 	if (k == key::escape)
 		d.escape = escape_state::after_escape;
-	return {k, true};
+	return {k, 1, {}};
 }
 
 } // namespace
@@ -372,8 +392,9 @@ void reset_decoder(key_decoder& d)
 	end_paste(d);
 }
 
-decoded_key decode_byte(key_decoder& d, char c)
+decoded_key decode_keys(key_decoder& d, std::string_view keys)
 {
+	char c = keys[0];
 	bool cr = d.after_cr;
 	d.after_cr = false;
 	if (!d.partial.empty())
@@ -382,6 +403,8 @@ decoded_key decode_byte(key_decoder& d, char c)
 		return take_escape(d, c);
 	if (!is_ascii(c))
 		return take_character_byte(d, c);
+	if (is_printable(c) || c == '\t')
+		return take_run(d, keys);
 	return d.pasting ? take_pasted(d, c, cr) : take_typed(d, c, cr);
 }
 
@@ -392,17 +415,17 @@ int decoder_timeout_ms(const key_decoder& d)
 	return d.pasting ? paste_timeout_ms : -1;
 }
 
-key time_out_decoder(key_decoder& d)
+decoded_key time_out_decoder(key_decoder& d)
 {
 	if (!d.partial.empty()) {
 		d.partial.clear();
-		return text_key(d, "?").k;
+		return text_key(d, "?");
 	}
 	if (d.escape != escape_state::none) {
 		bool lone = d.escape == escape_state::after_escape;
 		end_sequence(d, true);
-		return lone ? key::lone_escape : key::none;
+		return {lone ? key::lone_escape : key::none, 1, {}};
 	}
 	end_paste(d);
-	return key::none;
+	return {key::none, 1, {}};
 }

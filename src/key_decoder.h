@@ -80,15 +80,17 @@ struct key_decoder {
 	// A bracketed paste, and the blanks it holds back in case they end it.
 	bool pasting = false;
 	std::string held_blanks;
-	// The characters of the last `key::text`.
+	// The characters of a `key::text` put together.
 	std::string text;
 };
 
 struct decoded_key {
 	key k;
-	// False when the byte was not part of what came before it, and must
-	// be decoded again.
-	bool taken;
+	// The bytes taken: none when the first was not part of what came
+	// before it, and must be decoded again.
+	std::size_t used;
+	// A `key::text`'s characters, until the next bytes are decoded.
+	std::string_view text;
 };
 
 // How long a begun escape sequence, terminal string or character waits
@@ -100,7 +102,9 @@ constexpr int escape_timeout_ms = 500;
 constexpr int paste_timeout_ms = 1000;
 
 void reset_decoder(key_decoder& d);
-decoded_key decode_byte(key_decoder& d, char c);
+// Decodes from the start of `keys`, which is not empty: one key, or a run
+// of text however long.
+decoded_key decode_keys(key_decoder& d, std::string_view keys);
 // How long, in ms, what was decoded so far may wait for the rest of what it
 // began; -1 when nothing is pending.
 int decoder_timeout_ms(const key_decoder& d);
@@ -108,4 +112,4 @@ int decoder_timeout_ms(const key_decoder& d);
 // Esc is `lone_escape`, a sequence or terminal string cut off is no key, a
 // character cut off is one '?', and a paste ends as at its end marker. In
 // a paste, what was begun in it ends first, and the paste waits on.
-key time_out_decoder(key_decoder& d);
+decoded_key time_out_decoder(key_decoder& d);

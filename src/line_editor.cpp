@@ -353,13 +353,28 @@ bool search_key(line_editor& e, key k)
 	}
 }
 
+// The query grows by one character at a time, as it was typed, so that
+// where a longer query is not found the line found last stays shown. A
+// paste's blanks go in with the character after them.
+void add_typed_to_query(line_editor& e, std::string_view text)
+{
+	std::size_t start = 0;
+	for (std::size_t i = 0; i < text.size() && is_ascii(text[i]); i++) {
+		if (!is_blank(text[i]) || !e.keys.pasting) {
+			add_to_query(e, text.substr(start, i + 1 - start));
+			start = i + 1;
+		}
+	}
+	if (start < text.size())
+		add_to_query(e, text.substr(start));
+}
+
 void insert(line_editor& e, std::string_view text)
 {
-	e.insertion += text;
-	if (e.searching) {
-		add_to_query(e, e.insertion);
-		e.insertion.clear();
-	}
+	if (e.searching)
+		add_typed_to_query(e, text);
+	else
+		e.insertion += text;
 }
 
 void delete_at_cursor(line_editor& e)
@@ -368,10 +383,11 @@ void delete_at_cursor(line_editor& e)
 		erase(e, e.cursor, e.cursor + character_length(e.line, e.cursor));
 }
 
-edit_event act(line_editor& e, key k)
+edit_event act(line_editor& e, decoded_key d)
 {
+	key k = d.k;
 	if (k == key::text) {
-		insert(e, e.keys.text);
+		insert(e, d.text);
 		return edit_event::none;
 	}
 	if (k == key::none)
@@ -470,10 +486,9 @@ edit_event take_keys(line_editor& e, std::string_view keys, std::size_t& used)
 	edit_event event = edit_event::none;
 	used = 0;
 	while (used < keys.size() && event == edit_event::none) {
-		decoded_key d = decode_byte(e.keys, keys[used]);
-		if (d.taken)
-			used++;
-		event = act(e, d.k);
+		decoded_key d = decode_keys(e.keys, keys.substr(used));
+		used += d.used;
+		event = act(e, d);
 	}
 	flush_insertion(e);
 	return event;
