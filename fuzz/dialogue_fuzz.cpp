@@ -173,7 +173,7 @@ void checked_prime(int a)
 
 void checked_sort_n_number(double* a, int b)
 {
-	require(b >= 0 && b < 100000, "list index out of range");
+	require(b >= 0 && b < list_capacity, "list index out of range");
 	for (int i = 0; i <= b; i++)
 		require_read(a[i]);
 	sort_n_number(a, b);

@@ -22,7 +22,7 @@ std::deque<std::string> script;
 int empty_reads = 0;
 
 // What the reader holds at most at once.
-constexpr std::size_t reader_buffer = 1 << 16;
+constexpr std::size_t reader_buffer = input_capacity;
 
 } // namespace
 

@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> writes;
 
 // What the writer holds at most at once.
-constexpr std::size_t writer_buffer = 1 << 16;
+constexpr std::size_t writer_buffer = output_capacity;
 
 // "结果为：" and "请输入两个数（第二个数请不要输入0）：" in GBK.
 const std::string result_text = "\xbd\xe1\xb9\xfb\xce\xaa\xa3\xba";
