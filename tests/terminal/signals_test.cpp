@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <random>
-#include <pty.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -346,23 +345,14 @@ struct pty_pair {
 
 pty_pair open_terminal()
 {
-	pty_pair t;
-	winsize size = {24, 80, 0, 0};
-	EXPECT_EQ(openpty(&t.master, &t.slave, nullptr, nullptr, &size), 0);
-	fcntl(t.master, F_SETFD, FD_CLOEXEC);
-	fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK);
-	char path[128] = {};
-	ptsname_r(t.master, path, sizeof path);
-	t.path = path;
-	fcntl(t.slave, F_SETFD, FD_CLOEXEC);
-	return t;
+	terminal_pair t = open_terminal_pair(nullptr, winsize{24, 80, 0, 0});
+	return {t.master, t.slave, t.path, {}};
 }
 
 void read_terminal(pty_pair& t)
 {
-	char chunk[4096];
-	for (ssize_t n; (n = read(t.master, chunk, sizeof chunk)) > 0;)
-		t.screen.append(chunk, static_cast<std::size_t>(n));
+	while (read_some(t.master, t.screen) == read_outcome::read) {
+	}
 }
 
 struct echo_case {
