@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "line_editor.h"
-#include "unit/screen_model.h"
+#include "screen_model.h"
 
 namespace {
 
