@@ -576,8 +576,7 @@ bool run_quietly(std::vector<std::string> command, std::string& output)
 	posix_spawn_file_actions_destroy(&actions);
 	close(ends[1]);
 	if (failed == 0)
-		while (read_some(ends[0], output) == read_outcome::read) {
-		}
+		read_all_there_is(ends[0], output);
 	close(ends[0]);
 	return failed == 0 && ::wait_for_exit(pid) == 0;
 }

@@ -183,14 +183,10 @@ bool wait_for(live_program& p, std::string_view text, std::chrono::milliseconds 
 			deadline - std::chrono::steady_clock::now());
 		if (left.count() <= 0)
 			return false;
-		pollfd fd = {p.output, POLLIN, 0};
-		if (poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+		if (ready_events(p.output, POLLIN, static_cast<int>(left.count())) <= 0)
 			continue;
-		char chunk[4096];
-		ssize_t n = read(p.output, chunk, sizeof chunk);
-		if (n <= 0)
+		if (read_some(p.output, p.raw) != read_outcome::read)
 			return false;
-		p.raw.append(chunk, static_cast<std::size_t>(n));
 	}
 }
 
@@ -207,9 +203,7 @@ int finish_program(live_program& p)
 {
 	close(p.input);
 	if (p.output >= 0) {
-		char chunk[4096];
-		for (ssize_t n; (n = read(p.output, chunk, sizeof chunk)) > 0;)
-			p.raw.append(chunk, static_cast<std::size_t>(n));
+		read_all_there_is(p.output, p.raw);
 		close(p.output);
 	}
 	return wait_for_exit(p.pid);
@@ -248,18 +242,11 @@ program_result run_session(std::string_view input, const spawn_setup& setup)
 		}
 		pollfd fds[2] = {{p.output, POLLIN, 0}, {input_open ? p.input : -1, POLLOUT, 0}};
 		check(poll(fds, 2, -1) >= 0 || errno == EINTR, "poll");
-		if (fds[0].revents != 0) {
-			char chunk[65536];
-			ssize_t n = read(p.output, chunk, sizeof chunk);
-			if (n <= 0)
-				break;
-			p.raw.append(chunk, static_cast<std::size_t>(n));
-		}
+		if (fds[0].revents != 0 && read_some(p.output, p.raw) != read_outcome::read)
+			break;
 		if (input_open && fds[1].revents != 0) {
-			ssize_t n = write(p.input, input.data(), input.size());
-			if (n < 0 && errno == EAGAIN)
-				continue;
-			if (n <= 0) {
+			long n = write_some(p.input, input);
+			if (n < 0) {
 				close(p.input);
 				input_open = false;
 			} else {
@@ -298,9 +285,7 @@ program_result run_with_arguments(const std::vector<std::string>& arguments, std
 	program_result result = run_session(input, setup);
 	close(error_pipe[1]);
 	std::string raw;
-	char chunk[4096];
-	for (ssize_t n; (n = read(error_pipe[0], chunk, sizeof chunk)) > 0;)
-		raw.append(chunk, static_cast<std::size_t>(n));
+	read_all_there_is(error_pipe[0], raw);
 	close(error_pipe[0]);
 	errors = without_carriage_returns(raw);
 	return result;

@@ -106,6 +106,12 @@ read_outcome read_some(int fd, std::string& bytes)
 	}
 }
 
+void read_all_there_is(int fd, std::string& bytes)
+{
+	while (read_some(fd, bytes) == read_outcome::read) {
+	}
+}
+
 long write_some(int fd, std::string_view bytes, std::size_t most)
 {
 	for (;;) {

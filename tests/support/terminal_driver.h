@@ -58,6 +58,10 @@ enum class read_outcome { read, nothing_yet, closed };
 // program's side is closed reads as closed (EIO), a pipe at its end too.
 read_outcome read_some(int fd, std::string& bytes);
 
+// Reads until the descriptor has nothing more for now, or is at its end:
+// on a blocking one, all there will be.
+void read_all_there_is(int fd, std::string& bytes);
+
 // Writes what the descriptor takes now of `bytes`, at most `most` of them:
 // how many, or -1 when the write failed otherwise than by being full.
 long write_some(int fd, std::string_view bytes, std::size_t most = std::string_view::npos);

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>

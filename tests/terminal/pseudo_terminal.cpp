@@ -169,8 +169,7 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 		open = drain(terminal, run.screen, output[0], run.piped, std::chrono::seconds(1));
 	if (open)
 		kill(pid, SIGKILL);
-	while (read_some(output[0], run.piped) == read_outcome::read) {
-	}
+	read_all_there_is(output[0], run.piped);
 	close(output[0]);
 	// The master shares the terminal's settings with the program's side.
 	termios final {};

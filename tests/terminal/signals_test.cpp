@@ -226,17 +226,9 @@ struct signal_storm {
 bool read_until_closed(pty_session& s, std::chrono::milliseconds limit)
 {
 	auto deadline = clock_type::now() + limit;
-	char chunk[65536];
-	while (clock_type::now() < deadline) {
-		pollfd fd = {s.master, POLLIN, 0};
-		if (poll(&fd, 1, 10) <= 0)
-			continue;
-		ssize_t n = read(s.master, chunk, sizeof chunk);
-		if (n > 0)
-			s.screen.append(chunk, static_cast<std::size_t>(n));
-		else if (n < 0 && errno != EAGAIN && errno != EINTR)
+	while (clock_type::now() < deadline)
+		if (ready_events(s.master, POLLIN, 10) > 0 && read_some(s.master, s.screen) == read_outcome::closed)
 			return true;
-	}
 	return false;
 }
 
@@ -351,8 +343,7 @@ pty_pair open_terminal()
 
 void read_terminal(pty_pair& t)
 {
-	while (read_some(t.master, t.screen) == read_outcome::read) {
-	}
+	read_all_there_is(t.master, t.screen);
 }
 
 struct echo_case {
@@ -407,9 +398,7 @@ TEST_P(EchoTarget, IsTheTerminalTypedAt)
 			std::this_thread::sleep_for(10ms);
 			read_terminal(typed_at);
 			read_terminal(controlling);
-			char chunk[4096];
-			for (ssize_t n; (n = read(output[0], chunk, sizeof chunk)) > 0;)
-				piped.append(chunk, static_cast<std::size_t>(n));
+			read_all_there_is(output[0], piped);
 		}
 	};
 	pump(300ms);
