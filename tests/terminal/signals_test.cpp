@@ -328,17 +328,14 @@ TEST(Descriptors, TerminalWithoutEchoGetsNone)
 	EXPECT_TRUE(r.modes_kept);
 }
 
-struct pty_pair {
-	int master = -1;
-	int slave = -1; // held open for the run, so that it never looks hung up
-	std::string path;
+// The slave side is held open for the run, so that it never looks hung up.
+struct pty_pair : terminal_pair {
 	std::string screen;
 };
 
 pty_pair open_terminal()
 {
-	terminal_pair t = open_terminal_pair(nullptr, winsize{24, 80, 0, 0});
-	return {t.master, t.slave, t.path, {}};
+	return {open_terminal_pair(nullptr, winsize{24, 80, 0, 0}), {}};
 }
 
 void read_terminal(pty_pair& t)
