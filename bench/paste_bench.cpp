@@ -104,10 +104,22 @@ std::string resolve(const std::string& program)
 	return program;
 }
 
+// A child started by posix_spawn runs in this process's memory until its
+// exec, and wait4 counts the peak of that memory with the child's.
+// Reset to what this process holds now, the peak counts as after a fork.
+void forget_own_peak_memory()
+{
+	if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+		std::fputs("5", f);
+		std::fclose(f);
+	}
+}
+
 // The command with its program found, in the children's environment.
 launch_options child_options(std::vector<std::string>& command)
 {
 	command[0] = resolve(command[0]);
+	forget_own_peak_memory();
 	launch_options options;
 	options.environment = &child_environment;
 	return options;
