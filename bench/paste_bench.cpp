@@ -5,22 +5,26 @@
 // Usage: quenmira_paste_bench path/to/quenmira
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "launcher.h"
+#include "terminal_driver.h"
 
 namespace {
 
@@ -58,10 +62,7 @@ constexpr int runs = 3;
 // show what came last.
 constexpr std::size_t kept_output = 4096;
 
-char env_lang[] = "LANG=C.UTF-8";
-char env_term[] = "TERM=xterm";
-char env_path[] = "PATH=/usr/bin:/bin";
-char* const child_environment[] = {env_lang, env_term, env_path, nullptr};
+const std::vector<std::string> child_environment = {"LANG=C.UTF-8", "TERM=xterm", "PATH=/usr/bin:/bin"};
 
 struct child {
 	std::string name;
@@ -103,68 +104,67 @@ std::string resolve(const std::string& program)
 	return program;
 }
 
-std::vector<char*> argument_pointers(std::vector<std::string>& arguments)
+// A child started by posix_spawn runs in this process's memory until its
+// exec, and wait4 counts the peak of that memory with the child's.
+// Reset to what this process holds now, the peak counts as after a fork.
+void forget_own_peak_memory()
 {
-	std::vector<char*> pointers;
-	for (std::string& a : arguments)
-		pointers.push_back(a.data());
-	pointers.push_back(nullptr);
-	return pointers;
+	if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+		std::fputs("5", f);
+		std::fclose(f);
+	}
 }
 
-void set_nonblocking(int fd)
+// The command with its program found, in the children's environment.
+launch_options child_options(std::vector<std::string>& command)
 {
-	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+	command[0] = resolve(command[0]);
+	forget_own_peak_memory();
+	launch_options options;
+	options.environment = &child_environment;
+	return options;
 }
 
-child start_on_terminal(const std::string& name, std::vector<std::string> arguments)
+child start_on_terminal(const std::string& name, std::vector<std::string> command)
 {
 	child c;
 	c.name = name;
-	std::string path = resolve(arguments[0]);
-	std::vector<char*> argv = argument_pointers(arguments);
-	winsize window{24, 80, 0, 0};
-	c.pid = forkpty(&c.fd, nullptr, nullptr, &window);
-	if (c.pid < 0) {
-		std::perror("forkpty");
+	launch_options options = child_options(command);
+	try {
+		terminal_launch started = launch_on_terminal(command, fresh_modes(), winsize{24, 80, 0, 0}, options);
+		c.pid = started.pid;
+		c.fd = started.master;
+	} catch (const std::exception& e) {
+		std::fprintf(stderr, "%s\n", e.what());
 		std::exit(1);
 	}
-	if (c.pid == 0) {
-		execve(path.c_str(), argv.data(), child_environment);
-		_exit(127);
-	}
-	set_nonblocking(c.fd);
 	return c;
 }
 
 // The child reads the pipe; its output goes to /dev/null.
-child start_on_pipe(const std::string& name, std::vector<std::string> arguments)
+child start_on_pipe(const std::string& name, std::vector<std::string> command)
 {
 	child c;
 	c.name = name;
-	std::string path = resolve(arguments[0]);
-	std::vector<char*> argv = argument_pointers(arguments);
 	int ends[2];
 	if (pipe(ends) != 0) {
 		std::perror("pipe");
 		std::exit(1);
 	}
-	c.pid = fork();
-	if (c.pid < 0) {
-		std::perror("fork");
+	launch_options options = child_options(command);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_addclose(&actions, ends[0]);
+	posix_spawn_file_actions_addclose(&actions, ends[1]);
+	int failed = launch(c.pid, command, actions, options);
+	posix_spawn_file_actions_destroy(&actions);
+	close(ends[0]);
+	if (failed != 0) {
+		std::fprintf(stderr, "cannot start %s: %s\n", command[0].c_str(), std::strerror(failed));
 		std::exit(1);
 	}
-	if (c.pid == 0) {
-		int null = open("/dev/null", O_WRONLY);
-		dup2(ends[0], 0);
-		dup2(null, 1);
-		close(ends[0]);
-		close(ends[1]);
-		close(null);
-		execve(path.c_str(), argv.data(), child_environment);
-		_exit(127);
-	}
-	close(ends[0]);
 	c.fd = ends[1];
 	set_nonblocking(c.fd);
 	c.reading = false;
@@ -245,18 +245,18 @@ void note_paste_mode(child& c, std::string_view chunk)
 
 void read_available(child& c)
 {
-	char chunk[1 << 16];
 	for (;;) {
-		ssize_t n = read(c.fd, chunk, sizeof chunk);
-		if (n > 0) {
-			c.output.append(chunk, static_cast<std::size_t>(n));
-			note_paste_mode(c, std::string_view(chunk, static_cast<std::size_t>(n)));
-			c.read_total += static_cast<std::size_t>(n);
+		std::size_t before = c.output.size();
+		read_outcome r = read_some(c.fd, c.output);
+		if (r == read_outcome::read) {
+			std::string_view chunk = std::string_view(c.output).substr(before);
+			note_paste_mode(c, chunk);
+			c.read_total += chunk.size();
 			c.last_read = steady::now();
 			continue;
 		}
 		// A terminal whose every slave side closed reads as EIO.
-		if (n == 0 || (errno != EAGAIN && errno != EINTR))
+		if (r == read_outcome::closed)
 			c.hung_up = true;
 		return;
 	}
@@ -278,12 +278,12 @@ bool exchange(child& c, std::string_view data, steady::time_point deadline, Done
 		auto now = steady::now();
 		if (now >= deadline)
 			return false;
-		pollfd p{c.fd, 0, 0};
+		short events = 0;
 		if (c.reading && !c.hung_up)
-			p.events |= POLLIN;
+			events |= POLLIN;
 		if (c.written < data.size())
-			p.events |= POLLOUT;
-		if (p.events == 0) {
+			events |= POLLOUT;
+		if (events == 0) {
 			// Nothing more can come; only the end of the child can.
 			if (try_reap(c))
 				return done(c);
@@ -292,16 +292,16 @@ bool exchange(child& c, std::string_view data, steady::time_point deadline, Done
 		}
 		// Short polls, so that quiet is noticed.
 		auto wait = std::min(std::chrono::duration_cast<milliseconds>(deadline - now), milliseconds(20));
-		if (poll(&p, 1, static_cast<int>(wait.count()) + 1) < 0 && errno != EINTR)
+		int ready = ready_events(c.fd, events, static_cast<int>(wait.count()) + 1);
+		if (ready < 0)
 			return false;
-		if ((p.events & POLLIN) && (p.revents & (POLLIN | POLLHUP | POLLERR)))
+		if ((events & POLLIN) && (ready & (POLLIN | POLLHUP | POLLERR)))
 			read_available(c);
-		if ((p.events & POLLOUT) && (p.revents & (POLLOUT | POLLHUP | POLLERR))) {
-			ssize_t n = write(c.fd, data.data() + c.written, data.size() - c.written);
-			if (n > 0)
-				c.written += static_cast<std::size_t>(n);
-			else if (n < 0 && errno != EAGAIN && errno != EINTR)
+		if ((events & POLLOUT) && (ready & (POLLOUT | POLLHUP | POLLERR))) {
+			long n = write_some(c.fd, data.substr(c.written));
+			if (n < 0)
 				return false;
+			c.written += static_cast<std::size_t>(n);
 		}
 	}
 }
@@ -571,35 +571,26 @@ double median(std::vector<double> values)
 
 // Runs a program with its output and errors into `output`; true if it
 // ended with status 0.
-bool run_quietly(std::vector<std::string> arguments, std::string& output)
+bool run_quietly(std::vector<std::string> command, std::string& output)
 {
-	std::string path = resolve(arguments[0]);
-	std::vector<char*> argv = argument_pointers(arguments);
 	int ends[2];
 	if (pipe(ends) != 0)
 		return false;
-	pid_t pid = fork();
-	if (pid < 0) {
-		close(ends[0]);
-		close(ends[1]);
-		return false;
-	}
-	if (pid == 0) {
-		dup2(ends[1], 1);
-		dup2(ends[1], 2);
-		close(ends[0]);
-		close(ends[1]);
-		execve(path.c_str(), argv.data(), child_environment);
-		_exit(127);
-	}
+	launch_options options = child_options(command);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+	posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
+	posix_spawn_file_actions_addclose(&actions, ends[0]);
+	posix_spawn_file_actions_addclose(&actions, ends[1]);
+	pid_t pid = -1;
+	int failed = launch(pid, command, actions, options);
+	posix_spawn_file_actions_destroy(&actions);
 	close(ends[1]);
-	char chunk[4096];
-	for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;)
-		output.append(chunk, static_cast<std::size_t>(n));
+	if (failed == 0)
+		read_all_there_is(ends[0], output);
 	close(ends[0]);
-	int status = 0;
-	waitpid(pid, &status, 0);
-	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+	return failed == 0 && ::wait_for_exit(pid) == 0;
 }
 
 void paste_beside_readline(const std::string& program)

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
+#include "fake_console.h"
 #include "input.h"
 #include "output.h"
 #include "routines.h"
@@ -22,10 +22,6 @@ int run_calculator();
 
 namespace {
 
-const std::uint8_t* input_data;
-std::size_t input_size;
-std::size_t input_read;
-std::size_t chunk;
 std::string output;
 
 void require(bool ok, const char* what)
@@ -59,25 +55,6 @@ void require_read(double a, double b = 0)
 }
 
 } // namespace
-
-// Standard input and output in memory.
-void prepare_console()
-{
-}
-
-std::size_t read_console(char* data, std::size_t size)
-{
-	std::size_t n = std::min({size, chunk, input_size - input_read});
-	std::memcpy(data, input_data + input_read, n);
-	input_read += n;
-	return n;
-}
-
-int write_console(const char* data, std::size_t size)
-{
-	output.append(data, size);
-	return 0;
-}
 
 // The dialogue's reads and routine calls, as it makes them, checked.
 read_status checked_read_real(double& x)
@@ -173,7 +150,7 @@ void checked_prime(int a)
 
 void checked_sort_n_number(double* a, int b)
 {
-	require(b >= 0 && b < 100000, "list index out of range");
+	require(b >= 0 && b < list_capacity, "list index out of range");
 	for (int i = 0; i <= b; i++)
 		require_read(a[i]);
 	sort_n_number(a, b);
@@ -294,14 +271,12 @@ void check_output()
 // per read; returns the exit status.
 int run_dialogue(const std::uint8_t* data, std::size_t size, std::size_t size_of_reads)
 {
-	chunk = size_of_reads;
-	input_data = data;
-	input_size = size;
-	input_read = 0;
-	output.clear();
+	script_console({std::string(reinterpret_cast<const char*>(data), size)}, size_of_reads);
 	reset_input();
 	reset_output();
-	return run_calculator();
+	int status = run_calculator();
+	output = console_output();
+	return status;
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 
 #include "characters.h"
 #include "line_editor.h"
-#include "unit/screen_model.h"
+#include "screen_model.h"
 
 namespace {
 

@@ -31,10 +31,12 @@ void reset_input();
 // For the number grammar: what is buffered, the bytes data[head, tail).
 // It is open to view so that looking ahead costs no call while the bytes
 // are there, as with the C library's getc.
+// The most bytes buffered at once.
+constexpr std::size_t input_capacity = 1 << 16;
 struct input_window {
 	std::size_t head;
 	std::size_t tail;
-	char data[1 << 16];
+	char data[input_capacity];
 };
 extern input_window buffered;
 

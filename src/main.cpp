@@ -17,8 +17,6 @@ constexpr const char* banner =
 	"9：求斐波那契数列的某一项\n10：求某个数的某次方\n11：求最大公约数\n"
 	"12：求最小公倍数\n13交换两个数\n14：为您输入的数排序\n0：退出";
 
-constexpr int list_capacity = 100000;
-
 struct dialogue_state {
 	int choice = 0;
 	int flag1 = 1;

@@ -9,11 +9,10 @@
 
 namespace {
 
-constexpr std::size_t capacity = 1 << 16;
 // The longest "%lf" text: 309 integer digits, a sign, a point, six decimals.
 constexpr std::size_t longest_number = 320;
 
-char buffer[capacity];
+char buffer[output_capacity];
 std::size_t used = 0;
 // The errno of the write that lost the output; 0 while none has.
 int failure = 0;
@@ -27,7 +26,7 @@ void send(const char* data, std::size_t size)
 // Room for at least `size` more bytes, flushing first if there is not.
 char* room_for(std::size_t size)
 {
-	if (capacity - used < size)
+	if (output_capacity - used < size)
 		flush_output();
 	return buffer + used;
 }
@@ -59,7 +58,7 @@ int output_failure()
 
 void write_text(std::string_view text)
 {
-	if (text.size() > capacity) {
+	if (text.size() > output_capacity) {
 		flush_output();
 		send(text.data(), text.size());
 		return;

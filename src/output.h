@@ -4,7 +4,11 @@
 // inside a character.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+// The most bytes buffered at once.
+constexpr std::size_t output_capacity = 1 << 16;
 
 // Writes the text as it is.
 void write_text(std::string_view text);

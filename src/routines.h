@@ -52,3 +52,6 @@ void prime(int a);
 // neighbours that are out of order would (equal values and NaNs stay where
 // they are), and writes them as "%lf " each, then a newline.
 void sort_n_number(double* a, int b);
+
+// The most values a list of choice 14 holds.
+constexpr int list_capacity = 100000;

@@ -26,15 +26,8 @@ struct tmux_result {
 std::string read_all(int fd)
 {
 	std::string text;
-	char chunk[65536];
-	for (;;) {
-		ssize_t n = read(fd, chunk, sizeof chunk);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-			return text;
-		text.append(chunk, static_cast<std::size_t>(n));
-	}
+	read_all_there_is(fd, text);
+	return text;
 }
 
 std::string errors_file(const tmux_session& s)

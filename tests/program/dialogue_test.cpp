@@ -6,6 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "decimal_conversion.h"
 #include "transcript.h"
 
 namespace {
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
 	// far behind, decides that it rounds up. The long forms do not fit in
 	// the input buffer at once.
 	once("RoundsOnLastDigit", "3\n1.00000000000000011102230246251565404236316680908203125" +
-		std::string(800, '0') + "1 4503599627370496", two + "结果为：4503599627370497.000000\n"),
+		std::string(kept_digits, '0') + "1 4503599627370496", two + "结果为：4503599627370497.000000\n"),
 	once("RoundsOnLastOfLongDigits", "3\n1.00000000000000011102230246251565404236316680908203125" +
 		std::string(100000, '0') + "1 4503599627370496", two + "结果为：4503599627370497.000000\n"),
 	once("MidpointOfLongDigits", "3\n1.00000000000000011102230246251565404236316680908203125" +
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
 	once("MillionDigits", "13\n" + std::string(1000000, '3') + "e-1000000 0." + std::string(999999, '0') +
 		"5e999999", two + "结果是：0.500000 0.333333\n"),
 	once("MidpointRoundsToEven", "3\n1.00000000000000011102230246251565404236316680908203125" +
-		std::string(800, '0') + " 4503599627370496", two + "结果为：4503599627370496.000000\n")
+		std::string(kept_digits, '0') + " 4503599627370496", two + "结果为：4503599627370496.000000\n")
 ), name_of);
 
 // What a Chinese input method types in full-width mode reads as ASCII.

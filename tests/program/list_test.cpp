@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reference_routines.h"
+#include "routines.h"
 #include "transcript.h"
 
 namespace {
@@ -86,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(List, Transcript, testing::Values(
 	transcript{"EndAfterSeparator", "14\n3 1 ", C + enter + sorted + "1.000000 3.000000 \n" + G, 0},
 	transcript{"EndBeforeAnyValue", "14\n \n", C + enter, 1},
 	transcript{"EndAfterRejectedList", "14\n1 x\n", C + enter + list_again, 1},
-	once("FullList", "14\n" + typed(counting(100000, 1)), enter + written(counting(1, 100000))),
-	once("OneTooMany", "14\n" + typed(counting(100001, 1)) + "5 4", enter + too_many + sorted + "4.000000 5.000000 \n"),
-	once("ManyTooMany", "14\n" + typed(counting(100500, 1)) + "5 4", enter + too_many + sorted + "4.000000 5.000000 \n"),
+	once("FullList", "14\n" + typed(counting(list_capacity, 1)), enter + written(counting(1, list_capacity))),
+	once("OneTooMany", "14\n" + typed(counting(list_capacity + 1, 1)) + "5 4", enter + too_many + sorted + "4.000000 5.000000 \n"),
+	once("ManyTooMany", "14\n" + typed(counting(list_capacity + 500, 1)) + "5 4", enter + too_many + sorted + "4.000000 5.000000 \n"),
 	// About 620 KB of the longest "%lf" texts: many fills of the output buffer.
 	once("LongestTextsFillTheOutput", "14\n" + typed(extremes(2000)), enter + written(sorted_extremes(2000)))
 ), name_of);

@@ -9,16 +9,11 @@
 #include <functional>
 #include <fcntl.h>
 #include <filesystem>
-#include <iconv.h>
 #include <poll.h>
-#include <pty.h>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 const std::string banner =
 	"欢迎使用Quenmira，本计算器有功能：\n1：加法\n2：减法\n3：乘法\n4：除法\n"
@@ -34,15 +29,6 @@ void check(bool ok, const char* what)
 {
 	if (!ok)
 		throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
-
-std::string without_carriage_returns(std::string_view raw)
-{
-	std::string text;
-	for (std::size_t i = 0; i < raw.size(); i++)
-		if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n'))
-			text += raw[i];
-	return text;
 }
 
 // The most resident memory the running program has held so far (VmHWM), in
@@ -71,15 +57,6 @@ std::string program = QUENMIRA_PROGRAM_PATH;
 std::vector<std::string> emulator;
 
 } // namespace
-
-std::vector<char*> pointers_to(std::vector<std::string>& words)
-{
-	std::vector<char*> pointers;
-	for (std::string& word : words)
-		pointers.push_back(word.data());
-	pointers.push_back(nullptr);
-	return pointers;
-}
 
 std::vector<std::string> program_command()
 {
@@ -110,149 +87,6 @@ bool testing_node_program()
 	return std::filesystem::canonical(program, error).extension() == ".cjs";
 }
 
-int exit_status(int wait_status)
-{
-	return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-}
-
-int wait_for_exit(pid_t pid)
-{
-	int status = 0;
-	while (waitpid(pid, &status, 0) < 0)
-		check(errno == EINTR, "waitpid");
-	return exit_status(status);
-}
-
-// posix_spawnp for every program, so that nothing runs between the fork and
-// the exec but what the C library does there (no allocation), and every
-// command is looked up the same way.
-int launch(pid_t& pid, const std::vector<std::string>& command, const posix_spawn_file_actions_t& actions,
-	const launch_options& options)
-{
-	std::vector<std::string> words = command;
-	std::vector<char*> argv = pointers_to(words);
-	std::vector<std::string> environment;
-	if (options.environment != nullptr)
-		environment = *options.environment;
-	std::vector<char*> envp = pointers_to(environment);
-	posix_spawnattr_t attributes;
-	posix_spawnattr_init(&attributes);
-	short flags = 0;
-	sigset_t signals;
-	sigemptyset(&signals);
-	for (int s : options.default_signals)
-		sigaddset(&signals, s);
-	if (!options.default_signals.empty()) {
-		posix_spawnattr_setsigdefault(&attributes, &signals);
-		flags |= POSIX_SPAWN_SETSIGDEF;
-	}
-	if (options.unblock_signals) {
-		sigset_t none;
-		sigemptyset(&none);
-		posix_spawnattr_setsigmask(&attributes, &none);
-		flags |= POSIX_SPAWN_SETSIGMASK;
-	}
-	if (options.own_session)
-		flags |= POSIX_SPAWN_SETSID;
-	posix_spawnattr_setflags(&attributes, flags);
-	int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(),
-		options.environment != nullptr ? envp.data() : environ);
-	posix_spawnattr_destroy(&attributes);
-	return failed;
-}
-
-terminal_launch launch_on_terminal(const std::vector<std::string>& command, const termios& modes,
-	const winsize& size, launch_options options, const std::vector<std::pair<int, int>>& copies)
-{
-	int master = -1;
-	int slave = -1;
-	if (openpty(&master, &slave, nullptr, &modes, &size) != 0)
-		throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
-	fcntl(master, F_SETFD, FD_CLOEXEC);
-	fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-	fcntl(slave, F_SETFD, FD_CLOEXEC);
-	char slave_path[128];
-	int failed = ptsname_r(master, slave_path, sizeof slave_path);
-	pid_t pid = -1;
-	if (failed == 0) {
-		// The first terminal a session leader opens without O_NOCTTY becomes
-		// its controlling terminal, and its process group the foreground
-		// one: what login_tty's TIOCSCTTY does after forkpty's fork.
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		int flags = O_RDWR | (options.nonblocking_terminal ? O_NONBLOCK : 0);
-		posix_spawn_file_actions_addopen(&actions, 0, slave_path, flags, 0);
-		posix_spawn_file_actions_adddup2(&actions, 0, 1);
-		posix_spawn_file_actions_adddup2(&actions, 0, 2);
-		for (const auto& [from, to] : copies) {
-			if (from < 0)
-				posix_spawn_file_actions_addclose(&actions, to);
-			else
-				posix_spawn_file_actions_adddup2(&actions, from, to);
-		}
-		options.own_session = true;
-		failed = launch(pid, command, actions, options);
-		posix_spawn_file_actions_destroy(&actions);
-	}
-	// Held open until the program has its own, so that the terminal keeps
-	// its settings and never looks hung up in between.
-	close(slave);
-	if (failed != 0) {
-		close(master);
-		throw std::runtime_error("cannot start " + command.front() + " on a terminal: " + std::strerror(failed));
-	}
-	return {pid, master};
-}
-
-std::string decode_gbk(std::string_view bytes, bool* valid)
-{
-	iconv_t cd = iconv_open("UTF-8", "GBK");
-	check(cd != reinterpret_cast<iconv_t>(-1), "iconv_open");
-	std::string text;
-	bool ok = true;
-	char* in = const_cast<char*>(bytes.data());
-	std::size_t in_left = bytes.size();
-	char chunk[4096];
-	while (in_left > 0) {
-		char* out = chunk;
-		std::size_t out_left = sizeof chunk;
-		std::size_t r = iconv(cd, &in, &in_left, &out, &out_left);
-		text.append(chunk, static_cast<std::size_t>(out - chunk));
-		if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-			char shown[8];
-			std::snprintf(shown, sizeof shown, "<%02x>", static_cast<unsigned char>(*in));
-			text += shown;
-			ok = false;
-			in++;
-			in_left--;
-		}
-	}
-	iconv_close(cd);
-	if (valid != nullptr)
-		*valid = ok;
-	return text;
-}
-
-std::string encode_gbk(std::string_view text)
-{
-	iconv_t cd = iconv_open("GBK", "UTF-8");
-	check(cd != reinterpret_cast<iconv_t>(-1), "iconv_open");
-	std::string bytes(text.size() * 2, '\0');
-	char* in = const_cast<char*>(text.data());
-	std::size_t in_left = text.size();
-	char* out = bytes.data();
-	std::size_t out_left = bytes.size();
-	check(iconv(cd, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1), "iconv");
-	iconv_close(cd);
-	bytes.resize(bytes.size() - out_left);
-	return bytes;
-}
-
-std::string output_text(std::string_view raw, bool* valid)
-{
-	return decode_gbk(without_carriage_returns(raw), valid);
-}
-
 namespace {
 
 struct spawn_setup {
@@ -271,7 +105,7 @@ live_program spawn_program(const spawn_setup& setup)
 	check(pipe(to_child) == 0 && pipe(from_child) == 0, "pipe");
 	if (setup.nonblocking)
 		for (int fd : {to_child[0], from_child[1]})
-			fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+			set_nonblocking(fd);
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
 	if (setup.input_closed)
@@ -349,14 +183,10 @@ bool wait_for(live_program& p, std::string_view text, std::chrono::milliseconds 
 			deadline - std::chrono::steady_clock::now());
 		if (left.count() <= 0)
 			return false;
-		pollfd fd = {p.output, POLLIN, 0};
-		if (poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+		if (ready_events(p.output, POLLIN, static_cast<int>(left.count())) <= 0)
 			continue;
-		char chunk[4096];
-		ssize_t n = read(p.output, chunk, sizeof chunk);
-		if (n <= 0)
+		if (read_some(p.output, p.raw) != read_outcome::read)
 			return false;
-		p.raw.append(chunk, static_cast<std::size_t>(n));
 	}
 }
 
@@ -373,9 +203,7 @@ int finish_program(live_program& p)
 {
 	close(p.input);
 	if (p.output >= 0) {
-		char chunk[4096];
-		for (ssize_t n; (n = read(p.output, chunk, sizeof chunk)) > 0;)
-			p.raw.append(chunk, static_cast<std::size_t>(n));
+		read_all_there_is(p.output, p.raw);
 		close(p.output);
 	}
 	return wait_for_exit(p.pid);
@@ -414,18 +242,11 @@ program_result run_session(std::string_view input, const spawn_setup& setup)
 		}
 		pollfd fds[2] = {{p.output, POLLIN, 0}, {input_open ? p.input : -1, POLLOUT, 0}};
 		check(poll(fds, 2, -1) >= 0 || errno == EINTR, "poll");
-		if (fds[0].revents != 0) {
-			char chunk[65536];
-			ssize_t n = read(p.output, chunk, sizeof chunk);
-			if (n <= 0)
-				break;
-			p.raw.append(chunk, static_cast<std::size_t>(n));
-		}
+		if (fds[0].revents != 0 && read_some(p.output, p.raw) != read_outcome::read)
+			break;
 		if (input_open && fds[1].revents != 0) {
-			ssize_t n = write(p.input, input.data(), input.size());
-			if (n < 0 && errno == EAGAIN)
-				continue;
-			if (n <= 0) {
+			long n = write_some(p.input, input);
+			if (n < 0) {
 				close(p.input);
 				input_open = false;
 			} else {
@@ -464,9 +285,7 @@ program_result run_with_arguments(const std::vector<std::string>& arguments, std
 	program_result result = run_session(input, setup);
 	close(error_pipe[1]);
 	std::string raw;
-	char chunk[4096];
-	for (ssize_t n; (n = read(error_pipe[0], chunk, sizeof chunk)) > 0;)
-		raw.append(chunk, static_cast<std::size_t>(n));
+	read_all_there_is(error_pipe[0], raw);
 	close(error_pipe[0]);
 	errors = without_carriage_returns(raw);
 	return result;

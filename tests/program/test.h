@@ -3,14 +3,14 @@
 #pragma once
 
 #include <chrono>
-#include <spawn.h>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
-#include <sys/ioctl.h>
 #include <sys/types.h>
-#include <termios.h>
+
+#include "gbk.h"
+#include "launcher.h"
+#include "terminal_driver.h"
 
 struct program_result {
 	std::string output; // decoded to UTF-8, CR LF read as LF
@@ -25,10 +25,6 @@ struct program_result {
 // command that runs it; false for any other argument.
 bool take_program_argument(std::string_view argument);
 
-// The words as an argv or envp array, ended by a null pointer; valid while
-// the words are.
-std::vector<char*> pointers_to(std::vector<std::string>& words);
-
 // The program under test, behind its emulator if it has one.
 std::vector<std::string> program_command();
 
@@ -38,63 +34,12 @@ bool testing_windows_program();
 // Whether it is the WebAssembly one, a node script.
 bool testing_node_program();
 
-// How a started program begins, beside its descriptors.
-struct launch_options {
-	// NAME=value each; null for this process's own environment.
-	const std::vector<std::string>* environment = nullptr;
-	// At their default action, whatever this process does with them.
-	std::vector<int> default_signals;
-	bool unblock_signals = false; // none blocked, whatever this process blocks
-	bool own_session = false;     // a session, and a process group, of its own
-	// On a pseudo-terminal (launch_on_terminal): the terminal non-blocking,
-	// as another program may leave it.
-	bool nonblocking_terminal = false;
-};
-
-// Starts `command` with its descriptors set up by `actions`, in their
-// order; its first word is looked up on this process's PATH unless it holds
-// a slash. Returns 0, or the error number as posix_spawnp does.
-int launch(pid_t& pid, const std::vector<std::string>& command, const posix_spawn_file_actions_t& actions,
-	const launch_options& options);
-
-// A program started on a pseudo-terminal, and our side of it (not passed
-// on to programs started later). Our side is non-blocking: a write that
-// does not fit would wait for the program, which may itself be waiting to
-// write its echo.
-struct terminal_launch {
-	pid_t pid;
-	int master;
-};
-
-// Starts `command` on a new pseudo-terminal of `modes` and `size`, as
-// forkpty starts a shell: in a session of its own, the terminal its
-// controlling terminal and its standard input, output and error. Then each
-// of `copies` (from, to) is duplicated onto `to`, or `to` closed where
-// `from` is -1. Throws when it cannot.
-terminal_launch launch_on_terminal(const std::vector<std::string>& command, const termios& modes,
-	const winsize& size, launch_options options, const std::vector<std::pair<int, int>>& copies = {});
-
-// The exit status in what wait reported: 128 + signal when killed.
-int exit_status(int wait_status);
-// Waits for the program to end; its exit status.
-int wait_for_exit(pid_t pid);
-
 // Runs the program with `input` as its whole standard input.
 program_result run_program(std::string_view input);
 // Runs the program with `arguments` after its name; `errors` gets what it
 // wrote to standard error, CR LF read as LF.
 program_result run_with_arguments(const std::vector<std::string>& arguments, std::string_view input,
 	std::string& errors);
-
-// Decodes GBK bytes to UTF-8; `valid` is false where they are not GBK, and
-// the offending bytes then appear as "<xx>".
-std::string decode_gbk(std::string_view bytes, bool* valid = nullptr);
-
-// Encodes UTF-8 text as GBK, as a Chinese console or input method types it.
-std::string encode_gbk(std::string_view text);
-
-// The program's output as text: decoded from GBK, CR LF read as LF.
-std::string output_text(std::string_view raw, bool* valid = nullptr);
 
 // A running program, driven prompt by prompt through pipes.
 struct live_program {

@@ -7,8 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
-#include <pty.h>
-#include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -20,18 +18,6 @@
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-
-termios fresh_modes()
-{
-	int master = -1, slave = -1;
-	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-		throw std::runtime_error("openpty");
-	termios modes {};
-	tcgetattr(slave, &modes);
-	close(master);
-	close(slave);
-	return modes;
-}
 
 void note_status(pty_session& s, int status)
 {
@@ -55,20 +41,14 @@ void check_child(pty_session& s)
 
 void read_available(pty_session& s)
 {
-	char chunk[65536];
 	// A few reads at most, so that a program that writes on and on does not
 	// keep the keys from being written.
 	for (int i = 0; i < 16 && !s.terminal_gone; i++) {
-		ssize_t n = read(s.master, chunk, sizeof chunk);
-		if (n > 0) {
-			s.screen.append(chunk, static_cast<std::size_t>(n));
-			continue;
-		}
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+		read_outcome r = read_some(s.master, s.screen);
+		if (r == read_outcome::nothing_yet)
 			return;
-		s.terminal_gone = true; // EIO: the program's side is closed
+		if (r == read_outcome::closed)
+			s.terminal_gone = true; // EIO: the program's side is closed
 	}
 }
 
@@ -81,17 +61,15 @@ std::size_t step(pty_session& s, std::string_view keys, std::size_t chunk, int t
 		std::this_thread::sleep_for(std::chrono::milliseconds(std::max(timeout_ms, 1)));
 		return 0;
 	}
-	pollfd fd = {s.master, POLLIN, 0};
+	short events = POLLIN;
 	if (!keys.empty())
-		fd.events |= POLLOUT;
+		events |= POLLOUT;
 	std::size_t written = 0;
-	if (poll(&fd, 1, timeout_ms) > 0) {
-		if ((fd.revents & POLLOUT) != 0) {
-			ssize_t n = write(s.master, keys.data(), std::min(keys.size(), chunk));
-			if (n > 0)
-				written = static_cast<std::size_t>(n);
-		}
-		if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+	int ready = ready_events(s.master, events, timeout_ms);
+	if (ready > 0) {
+		if ((ready & POLLOUT) != 0)
+			written = static_cast<std::size_t>(std::max(write_some(s.master, keys, chunk), 0L));
+		if ((ready & (POLLIN | POLLHUP | POLLERR)) != 0)
 			read_available(s);
 	}
 	check_child(s);
@@ -294,9 +272,7 @@ bool modes_kept(const pty_session& s)
 	termios now {};
 	if (s.master < 0 || tcgetattr(s.master, &now) != 0)
 		return false;
-	const termios& a = s.initial;
-	return a.c_iflag == now.c_iflag && a.c_oflag == now.c_oflag && a.c_cflag == now.c_cflag &&
-		a.c_lflag == now.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, now.c_cc);
+	return same_modes(s.initial, now);
 }
 
 void expect_ends_at_0(pty_session& s)

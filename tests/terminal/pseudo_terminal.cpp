@@ -6,7 +6,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <stdexcept>
 #include <string_view>
 #include <termios.h>
@@ -30,20 +29,10 @@ bool drain(int terminal, std::string& screen, int pipe, std::string& piped, std:
 			continue;
 		if (ready <= 0 || clock_type::now() > deadline)
 			return true;
-		char chunk[65536];
-		if (fds[1].revents != 0) {
-			ssize_t n = read(pipe, chunk, sizeof chunk);
-			if (n > 0)
-				piped.append(chunk, static_cast<std::size_t>(n));
-		}
-		if (fds[0].revents != 0) {
-			ssize_t n = read(terminal, chunk, sizeof chunk);
-			if (n < 0 && (errno == EAGAIN || errno == EINTR))
-				continue;
-			if (n <= 0)
-				return false; // EIO: the program and its terminal are gone
-			screen.append(chunk, static_cast<std::size_t>(n));
-		}
+		if (fds[1].revents != 0)
+			read_some(pipe, piped);
+		if (fds[0].revents != 0 && read_some(terminal, screen) == read_outcome::closed)
+			return false; // EIO: the program and its terminal are gone
 	}
 }
 
@@ -53,13 +42,11 @@ void type(int terminal, std::string_view keys, std::string& screen, int pipe, st
 {
 	auto deadline = clock_type::now() + std::chrono::seconds(60);
 	while (!keys.empty() && clock_type::now() < deadline) {
-		pollfd fd = {terminal, POLLOUT, 0};
-		if (poll(&fd, 1, 10) > 0) {
-			ssize_t n = write(terminal, keys.data(), std::min<std::size_t>(keys.size(), 4096));
-			if (n < 0 && errno != EAGAIN && errno != EINTR)
+		if (ready_events(terminal, POLLOUT, 10) > 0) {
+			long n = write_some(terminal, keys, 4096);
+			if (n < 0)
 				return;
-			if (n > 0)
-				keys.remove_prefix(static_cast<std::size_t>(n));
+			keys.remove_prefix(static_cast<std::size_t>(n));
 		}
 		drain(terminal, screen, pipe, piped, std::chrono::milliseconds(0));
 	}
@@ -96,25 +83,6 @@ bool wait_for_reads(int terminal, terminal_run& run, int pipe, std::size_t reads
 	return open;
 }
 
-// The settings a new pseudo-terminal has.
-termios default_modes()
-{
-	int master = -1, slave = -1;
-	termios modes {};
-	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-		throw std::runtime_error("openpty");
-	tcgetattr(slave, &modes);
-	close(master);
-	close(slave);
-	return modes;
-}
-
-bool same_modes(const termios& a, const termios& b)
-{
-	return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-		a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
-}
-
 // Wine's console, which says nothing when it reads, is typed at once the
 // program has answered the lines typed: a line of its own beyond their
 // echo, and then quiet. Keys typed sooner would be waiting behind a line
@@ -147,7 +115,7 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 		throw std::runtime_error("pipe");
 	fcntl(output[0], F_SETFD, FD_CLOEXEC);
 	winsize size = {24, setup.columns, 0, 0};
-	termios initial = default_modes();
+	termios initial = fresh_modes();
 	std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
 	if (!setup.term.empty())
 		environment.push_back("TERM=" + setup.term);
@@ -201,9 +169,7 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 		open = drain(terminal, run.screen, output[0], run.piped, std::chrono::seconds(1));
 	if (open)
 		kill(pid, SIGKILL);
-	char chunk[65536];
-	for (ssize_t n; (n = read(output[0], chunk, sizeof chunk)) > 0;)
-		run.piped.append(chunk, static_cast<std::size_t>(n));
+	read_all_there_is(output[0], run.piped);
 	close(output[0]);
 	// The master shares the terminal's settings with the program's side.
 	termios final {};

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <random>
-#include <pty.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -227,17 +226,9 @@ struct signal_storm {
 bool read_until_closed(pty_session& s, std::chrono::milliseconds limit)
 {
 	auto deadline = clock_type::now() + limit;
-	char chunk[65536];
-	while (clock_type::now() < deadline) {
-		pollfd fd = {s.master, POLLIN, 0};
-		if (poll(&fd, 1, 10) <= 0)
-			continue;
-		ssize_t n = read(s.master, chunk, sizeof chunk);
-		if (n > 0)
-			s.screen.append(chunk, static_cast<std::size_t>(n));
-		else if (n < 0 && errno != EAGAIN && errno != EINTR)
+	while (clock_type::now() < deadline)
+		if (ready_events(s.master, POLLIN, 10) > 0 && read_some(s.master, s.screen) == read_outcome::closed)
 			return true;
-	}
 	return false;
 }
 
@@ -337,32 +328,19 @@ TEST(Descriptors, TerminalWithoutEchoGetsNone)
 	EXPECT_TRUE(r.modes_kept);
 }
 
-struct pty_pair {
-	int master = -1;
-	int slave = -1; // held open for the run, so that it never looks hung up
-	std::string path;
+// The slave side is held open for the run, so that it never looks hung up.
+struct pty_pair : terminal_pair {
 	std::string screen;
 };
 
 pty_pair open_terminal()
 {
-	pty_pair t;
-	winsize size = {24, 80, 0, 0};
-	EXPECT_EQ(openpty(&t.master, &t.slave, nullptr, nullptr, &size), 0);
-	fcntl(t.master, F_SETFD, FD_CLOEXEC);
-	fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK);
-	char path[128] = {};
-	ptsname_r(t.master, path, sizeof path);
-	t.path = path;
-	fcntl(t.slave, F_SETFD, FD_CLOEXEC);
-	return t;
+	return {open_terminal_pair(nullptr, winsize{24, 80, 0, 0}), {}};
 }
 
 void read_terminal(pty_pair& t)
 {
-	char chunk[4096];
-	for (ssize_t n; (n = read(t.master, chunk, sizeof chunk)) > 0;)
-		t.screen.append(chunk, static_cast<std::size_t>(n));
+	read_all_there_is(t.master, t.screen);
 }
 
 struct echo_case {
@@ -417,9 +395,7 @@ TEST_P(EchoTarget, IsTheTerminalTypedAt)
 			std::this_thread::sleep_for(10ms);
 			read_terminal(typed_at);
 			read_terminal(controlling);
-			char chunk[4096];
-			for (ssize_t n; (n = read(output[0], chunk, sizeof chunk)) > 0;)
-				piped.append(chunk, static_cast<std::size_t>(n));
+			read_all_there_is(output[0], piped);
 		}
 	};
 	pump(300ms);

@@ -16,7 +16,7 @@
 
 #include "line_editor.h"
 #include "named_cases.h"
-#include "unit/screen_model.h"
+#include "screen_model.h"
 
 namespace {
 

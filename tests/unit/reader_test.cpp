@@ -7,59 +7,23 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "fake_console.h"
 #include "input.h"
 #include "output.h"
 
 namespace {
 
-std::deque<std::string> script;
-int empty_reads = 0;
-
 // What the reader holds at most at once.
-constexpr std::size_t reader_buffer = 1 << 16;
-
-} // namespace
-
-void prepare_console()
-{
-}
-
-// One read of the script, cut to the room the reader offers.
-std::size_t read_console(char* data, std::size_t size)
-{
-	if (script.empty()) {
-		empty_reads++;
-		return 0;
-	}
-	std::string& next = script.front();
-	std::size_t n = std::min(size, next.size());
-	std::memcpy(data, next.data(), n);
-	if (n == next.size())
-		script.pop_front();
-	else
-		next.erase(0, n);
-	return n;
-}
-
-int write_console(const char*, std::size_t)
-{
-	return 0;
-}
-
-namespace {
+constexpr std::size_t reader_buffer = input_capacity;
 
 void start(const std::vector<std::string>& reads)
 {
 	reset_input();
 	reset_output();
-	script.assign(reads.begin(), reads.end());
-	empty_reads = 0;
+	script_console(reads);
 }
 
 std::string number_text(double x)
@@ -109,7 +73,7 @@ std::string trace(const std::vector<std::string>& reads, bool whole = false)
 			break;
 		seen += separator_text(c);
 	}
-	EXPECT_EQ(empty_reads, 1) << "the end of input must be read once";
+	EXPECT_EQ(test_console.empty_reads, 1) << "the end of input must be read once";
 	return seen;
 }
 

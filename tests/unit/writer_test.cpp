@@ -6,41 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "characters.h"
+#include "fake_console.h"
+#include "gbk.h"
 #include "output.h"
 
 namespace {
 
-std::vector<std::string> writes;
+const std::vector<std::string>& writes = test_console.writes;
 
 // What the writer holds at most at once.
-constexpr std::size_t writer_buffer = 1 << 16;
+constexpr std::size_t writer_buffer = output_capacity;
 
-// "结果为：" and "请输入两个数（第二个数请不要输入0）：" in GBK.
-const std::string result_text = "\xbd\xe1\xb9\xfb\xce\xaa\xa3\xba";
-const std::string prompt_text =
-	"\xc7\xeb\xca\xe4\xc8\xeb\xc1\xbd\xb8\xf6\xca\xfd\xa3\xa8\xb5\xda\xb6\xfe\xb8\xf6\xca\xfd"
-	"\xc7\xeb\xb2\xbb\xd2\xaa\xca\xe4\xc8\xeb" "0" "\xa3\xa9\xa3\xba";
-
-} // namespace
-
-void prepare_console()
-{
-}
-
-std::size_t read_console(char*, std::size_t)
-{
-	return 0;
-}
-
-int write_console(const char* data, std::size_t size)
-{
-	writes.emplace_back(data, size);
-	return 0;
-}
-
-namespace {
+const std::string result_text = encode_gbk("结果为：");
+const std::string prompt_text = encode_gbk("请输入两个数（第二个数请不要输入0）：");
 
 // Whether the bytes end on a whole character.
 bool ends_whole(const std::string& bytes)
@@ -51,26 +30,18 @@ bool ends_whole(const std::string& bytes)
 	return i == bytes.size();
 }
 
-std::string joined()
-{
-	std::string all;
-	for (const std::string& w : writes)
-		all += w;
-	return all;
-}
-
 void check_writes(const std::string& expected)
 {
 	EXPECT_GT(writes.size(), 1u) << "the buffer must have gone out more than once";
 	for (std::size_t i = 0; i < writes.size(); i++)
 		EXPECT_TRUE(ends_whole(writes[i])) << "write " << i << " of " << writes.size() << " ends inside a character";
-	EXPECT_TRUE(joined() == expected) << "the writes together differ from what was written";
+	EXPECT_TRUE(console_output() == expected) << "the writes together differ from what was written";
 }
 
 void start()
 {
 	reset_output();
-	writes.clear();
+	script_console({});
 }
 
 } // namespace
