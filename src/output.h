@@ -1,7 +1,5 @@
-// Buffered writing to standard output. The buffer goes out when the next
-// text does not fit, when the program is about to wait for input, and at
-// the end; a text is never split between two writes, so that no write ends
-// inside a character.
+// The program's texts and numbers, written through the buffer of
+// standard_streams.h.
 #pragma once
 
 #include <string_view>
@@ -16,13 +14,3 @@ void write_char(char c);
 void write_real(double x);
 // Writes x in decimal digits, as "%d" and "%lld" do.
 void write_whole(long long x);
-// Hands everything written so far to standard output.
-void flush_output();
-// Forgets what is buffered and a lost output, for a new run.
-void reset_output();
-// True once standard output has refused bytes (a closed pipe, a full disk);
-// from then on writing is dropped.
-bool output_lost();
-// The errno of a write that failed for another reason than a reader that
-// went away; 0 when there was none.
-int output_failure();

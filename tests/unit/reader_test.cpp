@@ -14,7 +14,7 @@
 
 #include "console.h"
 #include "input.h"
-#include "output.h"
+#include "standard_streams.h"
 
 namespace {
 

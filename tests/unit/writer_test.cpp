@@ -9,6 +9,7 @@
 #include "console.h"
 #include "characters.h"
 #include "output.h"
+#include "standard_streams.h"
 
 namespace {
 
