@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "standard_streams.h"
-
 namespace {
 
 // The longest "%lf" text: 309 integer digits, a sign, a point, six decimals.
@@ -12,22 +10,10 @@ constexpr std::size_t longest_number = 320;
 
 } // namespace
 
-void write_text(std::string_view text)
-{
-	write_output(text);
-}
-
 void write_line(std::string_view text)
 {
 	write_text(text);
 	write_char('\n');
-}
-
-void write_char(char c)
-{
-	char* p = output_room(1);
-	*p = c;
-	output_end(p + 1);
 }
 
 void write_real(double x)

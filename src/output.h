@@ -4,11 +4,22 @@
 
 #include <string_view>
 
+#include "standard_streams.h"
+
 // Writes the text as it is.
-void write_text(std::string_view text);
+inline void write_text(std::string_view text)
+{
+	write_output(text);
+}
+
+inline void write_char(char c)
+{
+	*output_room(1) = c;
+	unsent_size++;
+}
+
 // Writes the text and a newline.
 void write_line(std::string_view text);
-void write_char(char c);
 // Writes x as "%lf" does: fixed notation, six decimals; "inf", "-inf",
 // "nan" and "-nan" for the values without digits.
 void write_real(double x);

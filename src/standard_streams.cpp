@@ -5,11 +5,12 @@
 
 #include "console.h"
 
-output_window unsent;
+char unsent[1 << 16];
+std::size_t unsent_size = 0;
 
 namespace {
 
-constexpr std::size_t capacity = sizeof unsent.data;
+constexpr std::size_t capacity = sizeof unsent;
 // The errno of the write that lost the output; 0 while none has.
 int failure = 0;
 
@@ -28,9 +29,8 @@ void write_output(std::string_view text)
 		send(text.data(), text.size());
 		return;
 	}
-	char* p = output_room(text.size());
-	std::memcpy(p, text.data(), text.size());
-	output_end(p + text.size());
+	std::memcpy(output_room(text.size()), text.data(), text.size());
+	unsent_size += text.size();
 }
 
 std::size_t read_after_output(char* data, std::size_t size)
@@ -41,14 +41,14 @@ std::size_t read_after_output(char* data, std::size_t size)
 
 void flush_output()
 {
-	if (unsent.used > 0)
-		send(unsent.data, unsent.used);
-	unsent.used = 0;
+	if (unsent_size > 0)
+		send(unsent, unsent_size);
+	unsent_size = 0;
 }
 
 void reset_output()
 {
-	unsent.used = 0;
+	unsent_size = 0;
 	failure = 0;
 }
 

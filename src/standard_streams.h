@@ -9,31 +9,29 @@
 #include <cstddef>
 #include <string_view>
 
-// What is written and not yet sent, the bytes data[0, used). It is open to
-// view so that a writer formats its bytes in place and writing a
-// character costs no call while there is room.
-struct output_window {
-	std::size_t used;
-	char data[1 << 16];
-};
-extern output_window unsent;
+// What is written and not yet sent, the first unsent_size bytes of unsent.
+// It is open to view so that a writer formats its bytes in place and
+// writing a character costs no call while there is room.
+extern char unsent[1 << 16];
+extern std::size_t unsent_size;
 
 // Hands everything written so far to standard output.
 void flush_output();
 
 // Room for `size` more bytes behind what is buffered, at most the buffer's
 // size; the buffer is sent first when they do not fit. The writer puts its
-// bytes there and marks their end with output_end.
+// bytes there and marks their end with output_end, or counts them into
+// unsent_size.
 inline char* output_room(std::size_t size)
 {
-	if (sizeof unsent.data - unsent.used < size)
+	if (sizeof unsent - unsent_size < size)
 		flush_output();
-	return unsent.data + unsent.used;
+	return unsent + unsent_size;
 }
 
 inline void output_end(const char* end)
 {
-	unsent.used = static_cast<std::size_t>(end - unsent.data);
+	unsent_size = static_cast<std::size_t>(end - unsent);
 }
 
 // Writes the text as it is; a text longer than the buffer goes out whole,
