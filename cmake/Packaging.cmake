@@ -32,10 +32,14 @@ endif()
 set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})
 # Steps that use the time are made again when it changes.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/source-date-epoch CONTENT "${source_date_epoch}\n")
-# CPack runs later, in its own process: it is handed the time through its
-# configuration.
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackTime.cmake)
-file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "set(ENV{SOURCE_DATE_EPOCH} \"${source_date_epoch}\")\n")
+# CPack runs later, in its own process: it is handed the time, and what the
+# source package holds, through its configuration.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProject.cmake)
+configure_file(cmake/CPackProject.cmake.in ${CPACK_PROJECT_CONFIG_FILE} @ONLY)
+# The source package (cpack --config CPackSourceConfig.cmake, the package_source
+# target) is the source tarball under the same name.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME quenmira-${PROJECT_VERSION})
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

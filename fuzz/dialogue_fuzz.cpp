@@ -15,7 +15,7 @@
 
 #include "fake_console.h"
 #include "input.h"
-#include "output.h"
+#include "standard_streams.h"
 #include "routines.h"
 
 int run_calculator();

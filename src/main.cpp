@@ -8,6 +8,7 @@
 #include "input.h"
 #include "output.h"
 #include "routines.h"
+#include "standard_streams.h"
 
 namespace {
 

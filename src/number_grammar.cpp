@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "decimal_conversion.h"
-#include "input.h"
+#include "input_window.h"
 
 namespace {
 

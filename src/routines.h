@@ -1,5 +1,12 @@
 // The calculation routines. None of them checks its arguments: the dialogues
 // pass only values that meet the needs stated here.
+//
+// Some shapes here and in main.cpp are the program's fixed interface and
+// stay as they are on purpose, even where another would read better: ball,
+// exchange, prime and sort_n_number write their own results instead of
+// returning them, and the dialogue keeps its dialogue_state with flag1 and
+// flag2 and its list of 100000 doubles in a plain array. Keep their names
+// and shapes when changing what is around them.
 #pragma once
 
 #include <cstdint>

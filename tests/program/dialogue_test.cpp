@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -10,6 +14,34 @@
 #include "transcript.h"
 
 namespace {
+
+// Starts the program with its standard output on a pipe whose reading end
+// is already closed.
+live_program start_program_with_closed_output()
+{
+	std::signal(SIGPIPE, SIG_IGN);
+	int to_child[2];
+	int from_child[2];
+	if (pipe(to_child) != 0 || pipe(from_child) != 0)
+		throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+	close(from_child[0]);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+	posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+	for (int fd : {to_child[0], to_child[1], from_child[1]})
+		posix_spawn_file_actions_addclose(&actions, fd);
+	launch_options options;
+	options.default_signals = {SIGPIPE};
+	pid_t pid = 0;
+	int error = launch(pid, program_command(), actions, options);
+	posix_spawn_file_actions_destroy(&actions);
+	if (error != 0)
+		throw std::runtime_error(std::string("posix_spawnp: ") + std::strerror(error));
+	close(to_child[0]);
+	close(from_child[1]);
+	return {pid, to_child[1], -1, {}};
+}
 
 TEST_P(Transcript, MatchesWholeOutput)
 {
@@ -219,37 +251,35 @@ TEST(Pipes, LineEndsOfThePlatform)
 
 // Nobody reads the answers any more (a closed pipe): the program ends, as
 // at the end of input, instead of being killed or going on without end.
-TEST(Pipes, ClosedOutputEndsTheProgram)
+// The reader goes away while the program waits at the choice; then comes
+// addition and, without end, lines that are no numbers for it. The
+// program ends while it still waits for the addition's numbers, however
+// its reads cut the input: status 1.
+TEST(Pipes, ClosedOutputEndsTheOperationWithStatus1)
 {
 	live_program p = start_program();
+	ASSERT_TRUE(wait_for(p, C, std::chrono::seconds(20)));
+	EXPECT_EQ(output_text(p.raw), banner + C);
 	close(p.output);
-	std::string input;
-	for (int i = 0; i < 100000; i++)
-		input += "1\n1 2\n1\n";
-	// The program may stop reading before all of it is written.
-	for (std::string_view rest = input; !rest.empty();) {
-		ssize_t n = write(p.input, rest.data(), rest.size());
-		if (n <= 0)
-			break;
-		rest.remove_prefix(static_cast<std::size_t>(n));
-	}
 	p.output = -1;
-	int status = finish_program(p);
-	EXPECT_TRUE(status == 0 || status == 1) << status;
+	ASSERT_EQ(write(p.input, "1\n", 2), 2);
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (write(p.input, "x\n", 2) == 2)
+		ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "still reading with its output closed";
+	EXPECT_EQ(finish_program(p), 1);
 }
 
-// A reader that stops reading while the input never ends ("yes 1 |
-// quenmira | head"): the program ends as soon as it has nobody to write to.
-TEST(Pipes, ClosedOutputWithEndlessInput)
+// A reader that has gone before the program starts while the input never
+// ends ("yes 1 | quenmira | head"): the banner is the first write, and it
+// fails before anything is read, so the program ends as at the end of
+// input at the choice, with status 0.
+TEST(Pipes, ClosedOutputWithEndlessInputEndsWithStatus0)
 {
-	live_program p = start_program();
-	close(p.output);
-	p.output = -1;
+	live_program p = start_program_with_closed_output();
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
 	while (write(p.input, "1\n", 2) == 2)
 		ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "still reading with its output closed";
-	int status = finish_program(p);
-	EXPECT_TRUE(status == 0 || status == 1) << status;
+	EXPECT_EQ(finish_program(p), 0);
 }
 
 // The reader goes away in the middle of a long answer.

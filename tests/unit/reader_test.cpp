@@ -12,7 +12,7 @@
 
 #include "fake_console.h"
 #include "input.h"
-#include "output.h"
+#include "standard_streams.h"
 
 namespace {
 

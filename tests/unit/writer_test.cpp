@@ -10,6 +10,7 @@
 #include "fake_console.h"
 #include "gbk.h"
 #include "output.h"
+#include "standard_streams.h"
 
 namespace {
 
