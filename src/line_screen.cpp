@@ -343,9 +343,6 @@ void resize_screen(line_screen& s, std::string_view line, std::size_t cursor, lo
 
 void note_screen_output(line_screen& s, std::string_view text)
 {
-	// A question is short: of a longer line only as much is kept as tells
-	// that it is none.
-	constexpr std::size_t longest_prompt = 4096;
 	auto keep = [](std::string& kept, std::string_view more) {
 		kept.append(more.substr(0, longest_prompt + 1 - std::min(kept.size(), longest_prompt + 1)));
 	};

@@ -49,6 +49,10 @@ struct line_screen {
 	std::size_t drawn_to = 0;
 };
 
+// A question is short: of a line written longer than this, only as much is
+// kept as tells that it is none.
+constexpr std::size_t longest_prompt = 4096;
+
 // A new line begins, with the terminal's cursor at the start of a row.
 void start_screen(line_screen& s);
 // The line changed from `offset` on.

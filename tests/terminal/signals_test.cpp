@@ -487,6 +487,32 @@ TEST(Signals, CtrlZWithoutJobControlChangesNothing)
 	expect_ends_at_0(s);
 }
 
+// Keys that come in the same read as Ctrl+Z are taken at once, not when
+// more is typed.
+TEST(Signals, KeysAfterCtrlZInTheSameReadAreTaken)
+{
+	pty_session s = start_session(80);
+	ASSERT_TRUE(reaches_choice(s, "1\r", "请输入两个数："));
+	ASSERT_TRUE(type_keys(s, "12 3\x1a" "4\r", 64, 5s));
+	EXPECT_TRUE(wait_for_text(s, "结果为：46.000000", 0, 5s));
+	expect_ends_at_0(s);
+}
+
+// A resize while an Esc waits for the rest of its sequence is no pause:
+// the sequence goes on.
+TEST(Signals, ResizeDoesNotEndAnEscapeSequence)
+{
+	pty_session s = start_session(80);
+	ASSERT_TRUE(reaches_choice(s, "1\r", "请输入两个数："));
+	ASSERT_TRUE(type_keys(s, "1 23\x1b", 64, 5s));
+	read_for(s, 100ms);
+	set_width(s, 40);
+	read_for(s, 100ms);
+	ASSERT_TRUE(type_keys(s, "[D9\r", 64, 5s));
+	EXPECT_TRUE(wait_for_text(s, "结果为：294.000000", 0, 5s)) << shown_bytes(s.screen, 600);
+	expect_ends_at_0(s);
+}
+
 // A dumb terminal gets no escape code, also when the program is
 // continued (SIGCONT) while it reads a line.
 TEST(Signals, DumbTerminalContinuedGetsNoEscapes)

@@ -167,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Keys, testing::Values(
 	keys_case{"NonAsciiAfterEscape", "\x1b\xe4\xb8\xad" "7", "\xe4\xb8\xad" "7", 4},
 	keys_case{"NonAsciiEndsSs3", "\x1bO\xc3\xa9" "1", "\xc3\xa9" "1", 3},
 	keys_case{"LongSequenceDropped", "1\x1b[" + std::string(100, '1') + "D2", "12", 2},
+	// Sixteen parameter bytes still name a key; seventeen do not.
+	keys_case{"SixteenParameterBytes", "12 34\x1b[1;00000000000005DX", "12 X34", 4},
+	keys_case{"SeventeenParameterBytes", "12 34\x1b[1;000000000000005DX", "12 34X", 6},
+	keys_case{"RxvtCtrlLeftGoesByWords", "ab cd\x1bOdX", "ab Xcd", 4},
 	keys_case{"LinuxConsoleFunctionKeys", "1\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E2", "12", 2},
 	keys_case{"OscEndedByBel", "1\x1b]11;rgb:0000/0000/0000\x07" "2", "12", 2},
 	keys_case{"OscEndedBySt", "1\x1b]11;rgb:0000/0000/0000\x1b\\2", "12", 2},
@@ -191,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Unicode, Keys, testing::Values(
 	keys_case{"OtherIllFormed", "\xf4\x91\x92\x93\xff\x41\x80\xbf\x42", "?????A??B", 9},
 	keys_case{"Truncated", "\xe1\x80\xe2\xf0\x91\x92\xf1\xbf\x41", "????A", 5},
 	keys_case{"PastTheLastCodePoint", "\xf4\x90\x80\x80", "????", 4},
+	keys_case{"NoLeadByteAboveF4", "\xf5\x80\x80\x80\xf7\xbf", "??????", 6},
 	// The well-formed edges; U+D7FF has no cells, and is one '?'.
 	keys_case{"EdgesWellFormed", "\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbd",
 		"\xdf\xbf\xe0\xa0\x80?\xf0\x90\x80\x80\xf4\x8f\xbf\xbd", 14}
@@ -457,6 +462,15 @@ TEST_F(LineEditor, LoneEscapeEndsTheSearch)
 	EXPECT_EQ(cursor_of(e), 1u);
 }
 
+// The query grown by a character is looked for in the line found first:
+// the cursor goes to where the longer query stands in it.
+TEST_F(LineEditor, LongerQueryFoundInTheSameLine)
+{
+	line_editor e;
+	lines_of(e, "3x 33\r");
+	EXPECT_EQ(lines_of(e, "\x12" "33\x1b[CX\r"), std::vector<std::string>{"3x 3X3"});
+}
+
 // A query that is nowhere is looked for once; each key after it finds
 // nothing without reading the history again.
 TEST_F(LineEditor, AbsentQueryInALargeHistory)
@@ -493,6 +507,10 @@ TEST_F(LineEditor, QuestionDrawnAgainAboveTheLine)
 	screen_written(e);
 	redraw_line(e);
 	EXPECT_EQ(screen_of(e).substr(0, 12), "question 2\r\n");
+	note_output(e, std::string(longest_prompt - 1, 'q') + "\n");
+	screen_written(e);
+	redraw_line(e);
+	EXPECT_EQ(screen_of(e).substr(0, longest_prompt + 1), std::string(longest_prompt - 1, 'q') + "\r\n");
 	note_output(e, std::string(5000, 'x') + "\n");
 	screen_written(e);
 	redraw_line(e);
