@@ -517,6 +517,27 @@ TEST(display, CtrlZThenFgDrawsLineOnce)
 	EXPECT_TRUE(screen_ends_with(s, "\nstatus=0\n$"));
 }
 
+// Ctrl+Z with the cursor on the first of a line's two rows: the shell's
+// word on the job comes below the whole line, not over its second row.
+TEST(display, CtrlZLeavesATwoRowLineWhole)
+{
+	tmux_session s;
+	start_session(s, {"bash", "--norc", "--noprofile", "-i"}, 60, 12);
+	ASSERT_TRUE(screen_ends_with(s, "$"));
+	send_keys(s, {typed(shell_words(program_command())), key("Enter")});
+	ASSERT_TRUE(choose_operation(s, "14", list_prompt));
+	std::string line;
+	for (int i = 0; i < 40; i++)
+		line += "1 ";
+	send_keys(s, {typed(line), key("Home"), key("C-z")});
+	pane_view stopped = wait_for_screen(s, [](const pane_view& w) {
+		return w.text.find("Stopped") != std::string::npos && ends_with_text(w, "$");
+	});
+	ASSERT_NE(stopped.text.find("Stopped"), std::string::npos) << describe(stopped);
+	EXPECT_NE(stopped.text.find(line.substr(0, 79)), std::string::npos) << describe(stopped);
+	send_keys(s, {typed("kill -9 %1"), key("Enter")});
+}
+
 // Under an interactive shell, keeping the terminal's settings as the shell
 // has them for its commands, to compare with at the end.
 void start_shell(tmux_session& s)

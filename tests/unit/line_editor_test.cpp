@@ -130,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Editing, Keys, testing::Values(
 	keys_case{"CtrlYAfterCtrlU", "ab cd" + left + "\x15\x05\x19", "dab c", 5},
 	keys_case{"CtrlYAfterAltD", "1 2 3\x01\x1b" "d\x05\x19\x19", " 2 311", 6},
 	keys_case{"CtrlYWithNothingKilled", "ab\x19", "ab", 2},
+	keys_case{"NothingKilledKeepsTheKilled", "12 34\x17\x0b\x19", "12 34", 5},
 	keys_case{"CtrlTSwapsAndMovesOn", "abc" + left + "\x14", "acb", 3},
 	keys_case{"CtrlTAtTheEndSwapsTheLastTwo", "abc\x14", "acb", 3},
 	keys_case{"CtrlTAtTheStart", "abc\x01\x14", "abc", 0},

@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Pasted, LinesRead, testing::Values(
 		{L"  \r\n", nothing}}, L"3 1\r\n"},
 	reads_case{"LineEndsAlone", {{L"3\n", key_1}, {L"1\r", {down(L'2')}}, {L"2\n", nothing}}, L"3 1 2\n"},
 	reads_case{"AcrossLongLine", {{L"3\r\n", key_1}, {L"1 ", key_1}, {L"2\r\n", nothing}}, L"3 1 2\r\n"},
+	// A part of a line holding only blanks keeps the blank held before it.
+	reads_case{"PartLineOfBlanks", {{L"1\r\n", key_1}, {L"    ", key_1}, {L"2\r\n", nothing}}, L"1 2\r\n"},
 	reads_case{"FullWidth", {{L"\xff13\r\n", {down(L'\xff11')}}, {L"\xff11\r\n", nothing}},
 		L"\xff13 \xff11\r\n"},
 	// Ctrl+Z ends the input wherever it comes (console-win32.cpp).
