@@ -98,4 +98,14 @@ TEST(HexadecimalWithoutFromChars, MatchesFromChars)
 	}
 }
 
+// Halfway between two doubles in the digits kept, with a non-zero digit
+// further on that only the dropped digits hold: it rounds up, not to even.
+TEST(HexadecimalWithoutFromChars, TiesDecidedByDigitsBeyondTheKept)
+{
+	for (const char* text : {"0.100000000000008p4", "0.100000000000018p4", "0.10000000000000800000001p4",
+		     "0.10000000000001800000000p4", "0.1000000000000080000000000000000001p4",
+		     "0.180000000000000000001p-1073", "0.fffffffffffff80000001p-8", "0.fffffffffffff800000000p-8"})
+		expect_same(text, true);
+}
+
 } // namespace
