@@ -399,7 +399,8 @@ TEST_P(EchoTarget, IsTheTerminalTypedAt)
 		}
 	};
 	pump(300ms);
-	for (const char* keys : {"1\r", "20 22\r", "0\r"}) {
+	// Ctrl+L draws the question again only where it was written.
+	for (const char* keys : {"1\r", "\x0c", "20 22\r", "0\r"}) {
 		ASSERT_EQ(write(typed_at.master, keys, std::strlen(keys)), static_cast<ssize_t>(std::strlen(keys)));
 		pump(200ms);
 	}
@@ -413,6 +414,7 @@ TEST_P(EchoTarget, IsTheTerminalTypedAt)
 		EXPECT_EQ(controlling.screen.find("20 22"), std::string::npos) << controlling.screen;
 		EXPECT_EQ(controlling.screen.find("\x1b["), std::string::npos) << controlling.screen;
 		EXPECT_EQ(typed_at.screen.find("结果为"), std::string::npos) << typed_at.screen;
+		EXPECT_EQ(typed_at.screen.find("请输入两个数"), std::string::npos) << typed_at.screen;
 	} else {
 		EXPECT_NE(output_text(piped).find("结果为：42.000000"), std::string::npos) << output_text(piped);
 		EXPECT_EQ(controlling.screen, "");
