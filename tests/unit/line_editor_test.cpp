@@ -472,6 +472,17 @@ TEST_F(LineEditor, LongerQueryFoundInTheSameLine)
 	EXPECT_EQ(lines_of(e, "\x12" "33\x1b[CX\r"), std::vector<std::string>{"3x 3X3"});
 }
 
+// A text that holds the query's start again before a mismatch, where a
+// search that falls back only once would find it: it is not there.
+TEST_F(LineEditor, SearchFallsBackAsFarAsItMust)
+{
+	line_editor e;
+	lines_of(e, "11121122 0\r");
+	std::size_t used = 0;
+	take_keys(e, "\x12" "11122", used);
+	EXPECT_EQ(line_of(e), "(failed reverse-i-search)`11122': 11121122 0");
+}
+
 // A query that is nowhere is looked for once; each key after it finds
 // nothing without reading the history again.
 TEST_F(LineEditor, AbsentQueryInALargeHistory)
@@ -815,6 +826,23 @@ TEST_F(LineEditor, OneColumn)
 	draw(e, s, "3");
 	EXPECT_EQ(screen_difference(s, "13?2", 2), "");
 	EXPECT_EQ(line_of(e), "13" + wide + "2");
+}
+
+// Drawn again on a new row (after a suspension), the line takes back no
+// cell of the row before.
+TEST_F(LineEditor, DumbTerminalDrawnAgainFromItsStart)
+{
+	line_editor e;
+	set_terminal(e, 80, 0, true);
+	start_line(e);
+	std::size_t used = 0;
+	take_keys(e, "12", used);
+	refresh_line(e);
+	screen_written(e);
+	redraw_line(e);
+	take_keys(e, " 3", used);
+	refresh_line(e);
+	EXPECT_EQ(screen_of(e), "12 3");
 }
 
 TEST_F(LineEditor, DumbTerminalGetsNoEscapes)
