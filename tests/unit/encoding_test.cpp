@@ -55,4 +55,17 @@ INSTANTIATE_TEST_SUITE_P(Core, FromUtf8, testing::Values(
 	conversion_case{"TheStandardsExample", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64", "a???b?c??d"}
 ), name_of<conversion_case>);
 
+// The program's GBK text on a terminal whose encoding has no Chinese
+// (Latin-1): each character it lacks is one '?', its two bytes together.
+TEST(FromGbk, EachCharacterTheTargetLacksIsOneQuestionMark)
+{
+	text_converter converter;
+	if (!open_converter(converter, "ISO-8859-1", "GBK"))
+		GTEST_SKIP() << "no conversion from GBK to Latin-1";
+	std::string out;
+	convert(converter, "\xbd\xe1\xb9\xfb\xce\xaa\xa3\xba" "3", out); // 结果为：3
+	iconv_close(converter.cd);
+	EXPECT_EQ(out, "????3");
+}
+
 } // namespace
