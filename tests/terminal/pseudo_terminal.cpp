@@ -114,7 +114,7 @@ terminal_run run_on_terminal(const terminal_setup& setup, const std::vector<std:
 	if (pipe(output) != 0)
 		throw std::runtime_error("pipe");
 	fcntl(output[0], F_SETFD, FD_CLOEXEC);
-	winsize size = {24, setup.columns, 0, 0};
+	winsize size = {setup.rows, setup.columns, 0, 0};
 	termios initial = fresh_modes();
 	std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
 	if (!setup.term.empty())

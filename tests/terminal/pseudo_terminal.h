@@ -19,6 +19,7 @@ struct terminal_setup {
 	bool errors_to_pipe = false;          // standard error into the same pipe
 	std::string term = "xterm";           // TERM; empty for none
 	unsigned short columns = 80;
+	unsigned short rows = 24;
 	bool streams_closed = false;          // standard output and error closed
 	bool echo_off = false;                // the terminal's ECHO off at the start
 };

@@ -367,6 +367,20 @@ TEST(Terminal, NoWidthIsEighty)
 	EXPECT_EQ(r.status, 0);
 }
 
+// A terminal that gives no size is taken as 80 by 24: an edit at the start
+// of a line of 30 rows draws 24 rows below the cursor, then goes back up.
+TEST(Terminal, NoSizeIsEightyByTwentyFour)
+{
+	terminal_setup setup;
+	setup.environment = utf8;
+	setup.columns = 0;
+	setup.rows = 0;
+	terminal_run r = run_on_terminal(setup, {"14\n", std::string(2400, '1') + home + "2 \n", "0\n"});
+	EXPECT_NE(r.screen.find("\x1b[24A"), std::string::npos) << r.screen.substr(0, 3000);
+	EXPECT_EQ(r.screen.find("\x1b[25A"), std::string::npos);
+	EXPECT_EQ(r.status, 0);
+}
+
 // A resize while a line is read: the line is drawn again at the new width
 // at once, before any further key (from the row the cursor is on, since
 // the terminal shows the rows above as it rewrapped them).

@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 	keys_case{"CtrlWIdeographicBlank", "\xef\xbc\x91\xe3\x80\x80\xef\xbc\x92\x17", "\xef\xbc\x91\xe3\x80\x80", 6},
 	keys_case{"ShiftArrowMoves", "ab\x1b[1;2D" "c", "acb", 2},
 	keys_case{"AltArrowMoves", "ab\x1b[1;3D" "c", "acb", 2},
+	keys_case{"ShiftAltArrowMoves", "12 34\x1b[1;4D9", "12 394", 5},
 	keys_case{"UnknownSequences", "1\x1b[99~\x1b[?25h\x1b[5;7Z\x1bOP\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13q2", "12", 2},
 	keys_case{"AltKeyIgnored", "1\x1bx2", "12", 2},
 	keys_case{"AltSpaceIgnored", "1\x1b 2", "12", 2},
@@ -432,6 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Search, testing::Values(
 	search_case{"PasteJoinsTheQuery", "\x12\x1b[200~2 \x1b[201~", "32 2"},
 	search_case{"TabInTheQuery", "\x12\t", "a\tb"},
 	search_case{"DownAfterASearch", "\x12" "32\x1b[B", "a\tb"},
+	search_case{"DownBackToTheLineTyped", "7 8\x12" "3\x1b[C\x1b[B", "7 8"},
 	search_case{"UndoAfterASearch", "5\x12" "7\x1b[C\x1f", "5"}
 ), name_of<search_case>);
 
