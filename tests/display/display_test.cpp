@@ -489,22 +489,37 @@ bool line_back_once(const pane_view& v, const std::string& line)
 		after_fg.cursor_row == static_cast<long>(after_fg.rows.size()) - 1 && after_fg.cursor_x == cells(line);
 }
 
+// The program started from an interactive shell, at the question of
+// operation `choice`.
+testing::AssertionResult start_under_shell(tmux_session& s, long columns, long rows, const std::string& choice,
+	const std::string& question)
+{
+	start_session(s, {"bash", "--norc", "--noprofile", "-i"}, columns, rows);
+	if (!screen_ends_with(s, "$"))
+		return testing::AssertionFailure() << "no shell prompt";
+	send_keys(s, {typed(shell_words(program_command())), key("Enter")});
+	return choose_operation(s, choice, question);
+}
+
+// Ctrl+Z, and the screen once the shell has said that the job stopped.
+pane_view stop_with_ctrl_z(tmux_session& s)
+{
+	send_keys(s, {key("C-z")});
+	return wait_for_screen(s, [](const pane_view& w) {
+		return w.text.find("Stopped") != std::string::npos && ends_with_text(w, "$");
+	});
+}
+
 // Under an interactive shell: Ctrl+Z stops the program with a line half
 // typed, fg brings it back with the question and that line drawn once
 // more, on rows of their own, and the line goes on from there.
 TEST(display, CtrlZThenFgDrawsLineOnce)
 {
 	tmux_session s;
-	start_session(s, {"bash", "--norc", "--noprofile", "-i"}, 80, 40);
-	ASSERT_TRUE(screen_ends_with(s, "$"));
-	send_keys(s, {typed(shell_words(program_command())), key("Enter")});
-	ASSERT_TRUE(choose_operation(s, "1", numbers_prompt));
+	ASSERT_TRUE(start_under_shell(s, 80, 40, "1", numbers_prompt));
 	send_keys(s, {typed("12 3")});
 	expect_line(s, numbers_prompt, marked({"12 3|"}));
-	send_keys(s, {key("C-z")});
-	pane_view stopped = wait_for_screen(s, [](const pane_view& w) {
-		return w.text.find("Stopped") != std::string::npos && ends_with_text(w, "$");
-	});
+	pane_view stopped = stop_with_ctrl_z(s);
 	ASSERT_NE(stopped.text.find("Stopped"), std::string::npos) << describe(stopped);
 	send_keys(s, {typed("fg"), key("Enter")});
 	pane_view back = wait_for_screen(s, [](const pane_view& w) { return line_back_once(w, "12 3"); });
@@ -522,17 +537,12 @@ TEST(display, CtrlZThenFgDrawsLineOnce)
 TEST(display, CtrlZLeavesATwoRowLineWhole)
 {
 	tmux_session s;
-	start_session(s, {"bash", "--norc", "--noprofile", "-i"}, 60, 12);
-	ASSERT_TRUE(screen_ends_with(s, "$"));
-	send_keys(s, {typed(shell_words(program_command())), key("Enter")});
-	ASSERT_TRUE(choose_operation(s, "14", list_prompt));
+	ASSERT_TRUE(start_under_shell(s, 60, 12, "14", list_prompt));
 	std::string line;
 	for (int i = 0; i < 40; i++)
 		line += "1 ";
-	send_keys(s, {typed(line), key("Home"), key("C-z")});
-	pane_view stopped = wait_for_screen(s, [](const pane_view& w) {
-		return w.text.find("Stopped") != std::string::npos && ends_with_text(w, "$");
-	});
+	send_keys(s, {typed(line), key("Home")});
+	pane_view stopped = stop_with_ctrl_z(s);
 	ASSERT_NE(stopped.text.find("Stopped"), std::string::npos) << describe(stopped);
 	EXPECT_NE(stopped.text.find(line.substr(0, 79)), std::string::npos) << describe(stopped);
 	send_keys(s, {typed("kill -9 %1"), key("Enter")});
