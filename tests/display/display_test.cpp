@@ -491,7 +491,7 @@ bool line_back_once(const pane_view& v, const std::string& line)
 
 // The program started from an interactive shell, at the question of
 // operation `choice`.
-testing::AssertionResult start_under_shell(tmux_session& s, long columns, long rows, const std::string& choice,
+testing::AssertionResult start_under_shell(tmux_session& s, int columns, int rows, const std::string& choice,
 	const std::string& question)
 {
 	start_session(s, {"bash", "--norc", "--noprofile", "-i"}, columns, rows);
