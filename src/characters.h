@@ -12,6 +12,12 @@ inline bool is_ascii(char c)
 	return static_cast<unsigned char>(c) < 0x80;
 }
 
+// A blank of a line being edited: a space or a Tab.
+inline bool is_blank(char c)
+{
+	return c == ' ' || c == '\t';
+}
+
 // The first byte of a two-byte GBK character (code page 936).
 inline bool is_gbk_lead_byte(int c)
 {

@@ -10,18 +10,17 @@ namespace {
 // longer one is read and dropped.
 constexpr std::size_t parameter_limit = 16;
 
+// A byte taken that makes no key (yet).
+constexpr decoded_key no_key = {key::none, 1, {}};
+
 // The keys sent as one control byte, by that byte; the others do nothing.
+// Tab comes as text and never gets here.
 constexpr key control_keys[0x20] = {
 	key::other, key::ctrl_a, key::ctrl_b, key::ctrl_c, key::ctrl_d, key::ctrl_e, key::ctrl_f, key::ctrl_g,
-	key::backspace, key::text, key::enter, key::ctrl_k, key::ctrl_l, key::enter, key::ctrl_n, key::other,
+	key::backspace, key::other, key::enter, key::ctrl_k, key::ctrl_l, key::enter, key::ctrl_n, key::other,
 	key::ctrl_p, key::other, key::ctrl_r, key::other, key::ctrl_t, key::ctrl_u, key::other, key::ctrl_w,
 	key::other, key::ctrl_y, key::ctrl_z, key::escape, key::other, key::other, key::other, key::ctrl_underscore,
 };
-
-bool is_blank(char c)
-{
-	return c == ' ' || c == '\t';
-}
 
 bool is_printable(char c)
 {
@@ -206,7 +205,7 @@ decoded_key finish_sequence(key_decoder& d, char final)
 	if (d.pasting) {
 		if (paste_end)
 			end_paste(d);
-		return {key::none, 1, {}};
+		return no_key;
 	}
 	if (k == key::paste_start)
 		d.pasting = true;
@@ -216,16 +215,16 @@ decoded_key finish_sequence(key_decoder& d, char final)
 decoded_key take_after_escape(key_decoder& d, char c)
 {
 	switch (c) {
-	case '[': begin_sequence(d, escape_state::control_parameters); return {key::none, 1, {}};
-	case 'O': begin_sequence(d, escape_state::single_shift); return {key::none, 1, {}};
+	case '[': begin_sequence(d, escape_state::control_parameters); return no_key;
+	case 'O': begin_sequence(d, escape_state::single_shift); return no_key;
 	// OSC, DCS, SOS, PM and APC: a terminal's reply, dropped whole.
 	case ']':
 	case 'P':
 	case 'X':
 	case '^':
-	case '_': begin_sequence(d, escape_state::terminal_string); return {key::none, 1, {}};
+	case '_': begin_sequence(d, escape_state::terminal_string); return no_key;
 	// The first Esc was one alone; the second begins anew.
-	case '\x1b': return {key::none, 1, {}};
+	case '\x1b': return no_key;
 	default: break;
 	}
 	key k = d.pasting ? key::none : alt_key(c);
@@ -241,7 +240,7 @@ decoded_key take_control_sequence(key_decoder& d, char c)
 	bool in_parameters = d.escape == escape_state::control_parameters;
 	if (in_parameters && is_parameter_byte(c)) {
 		keep_parameter(d, c);
-		return {key::none, 1, {}};
+		return no_key;
 	}
 	// rxvt ends its Shift forms of the numbered keys with '$', which
 	// ECMA-48 counts as an intermediate byte; no sequence a terminal sends
@@ -251,12 +250,12 @@ decoded_key take_control_sequence(key_decoder& d, char c)
 		return finish_sequence(d, c);
 	if (is_intermediate_byte(c)) {
 		d.escape = escape_state::control_intermediates;
-		return {key::none, 1, {}};
+		return no_key;
 	}
 	if (in_parameters && c == '[' && d.parameters.empty()) {
 		// The Linux console's F1 to F5: ESC [ [ and a letter.
 		d.escape = escape_state::function_key;
-		return {key::none, 1, {}};
+		return no_key;
 	}
 	if (!is_final_byte(c))
 		return end_sequence(d, false);
@@ -270,7 +269,7 @@ decoded_key take_single_shift(key_decoder& d, char c)
 	// Some terminals put xterm's modifier between ESC O and the key.
 	if (is_parameter_byte(c)) {
 		keep_parameter(d, c);
-		return {key::none, 1, {}};
+		return no_key;
 	}
 	if (!is_final_byte(c))
 		return end_sequence(d, false);
@@ -287,11 +286,11 @@ decoded_key take_string_byte(key_decoder& d, char c)
 		return end_sequence(d, true);
 	if (c == '\x1b') {
 		d.escape = escape_state::after_escape;
-		return {key::none, 1, {}};
+		return no_key;
 	}
 	if (is_control(c))
 		return end_sequence(d, false);
-	return {key::none, 1, {}};
+	return no_key;
 }
 
 decoded_key take_escape(key_decoder& d, char c)
@@ -317,7 +316,7 @@ decoded_key take_character_byte(key_decoder& d, char c)
 	d.partial += c;
 	text_piece p = first_piece(d.partial);
 	if (p.kind == piece_kind::unfinished)
-		return {key::none, 1, {}};
+		return no_key;
 	int w = p.kind == piece_kind::character ? wcwidth(p.wc) : -1;
 	bool whole = p.length == d.partial.size();
 	d.text.clear();
@@ -333,7 +332,7 @@ decoded_key take_pasted(key_decoder& d, char c, bool cr)
 {
 	d.after_cr = c == '\r';
 	if (c == '\n' && cr)
-		return {key::none, 1, {}};
+		return no_key;
 	if (c == '\r' || c == '\n' || c == '\v' || c == '\f') {
 		d.held_blanks += ' ';
 	} else if (c == '\x1b') {
@@ -343,7 +342,7 @@ decoded_key take_pasted(key_decoder& d, char c, bool cr)
 	} else {
 		return text_key(d, "?");
 	}
-	return {key::none, 1, {}};
+	return no_key;
 }
 
 // Printable bytes and Tabs in a row are one text, taken whole: a paste of
@@ -376,7 +375,7 @@ decoded_key take_typed(key_decoder& d, char c, bool cr)
 		return {key::backspace, 1, {}};
 	// A line end sent as CR LF is one Enter.
 	if (c == '\n' && cr)
-		return {key::none, 1, {}};
+		return no_key;
 	key k = control_keys[static_cast<unsigned char>(c)];
 	if (k == key::escape)
 		d.escape = escape_state::after_escape;
@@ -427,5 +426,5 @@ decoded_key time_out_decoder(key_decoder& d)
 		return {lone ? key::lone_escape : key::none, 1, {}};
 	}
 	end_paste(d);
-	return {key::none, 1, {}};
+	return no_key;
 }

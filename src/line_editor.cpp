@@ -7,11 +7,6 @@
 
 namespace {
 
-bool is_blank(char c)
-{
-	return c == ' ' || c == '\t';
-}
-
 void mark_stale(line_editor& e, std::size_t offset)
 {
 	line_changed(e.view, offset);
@@ -337,8 +332,9 @@ edit_event accept(line_editor& e)
 
 // While a search runs, Ctrl+R looks further back, Ctrl+G or Esc alone
 // gives the line back as it was, Backspace shortens the query, and an Esc
-// or a paste begun goes on with it, as does Ctrl+C in a paste. Any other key ends the search with the
-// line found and then does what it does; false for those.
+// or a paste begun goes on with it, as does Ctrl+C in a paste. Any other
+// key ends the search with the line found and then does what it does;
+// false for those.
 bool search_key(line_editor& e, key k)
 {
 	switch (k) {

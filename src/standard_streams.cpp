@@ -10,7 +10,6 @@ std::size_t unsent_size = 0;
 
 namespace {
 
-constexpr std::size_t capacity = sizeof unsent;
 // The errno of the write that lost the output; 0 while none has.
 int failure = 0;
 
@@ -24,7 +23,7 @@ void send(const char* data, std::size_t size)
 
 void write_output(std::string_view text)
 {
-	if (text.size() > capacity) {
+	if (text.size() > output_capacity) {
 		flush_output();
 		send(text.data(), text.size());
 		return;
