@@ -10,26 +10,28 @@
 
 #include <cerrno>
 #include <io.h>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <windows.h>
 
 #include "byte_queue.h"
-#include "characters.h"
 #include "pasted_line_end.h"
 
 namespace {
 
 constexpr UINT gbk_code_page = 936;
+// UTF-16 units a read asks for, and events a look takes.
+constexpr DWORD read_size = 4096;
+constexpr DWORD look_size = 4096;
 
 HANDLE console_in = nullptr;
 HANDLE console_out = nullptr;
 // Console input converted but not yet handed to the reader.
 byte_queue pending;
 bool console_input_ended = false;
-// A pasted line end not yet handed to the reader, as a blank.
-bool blank_held = false;
+// What the reading of lines has seen of the console's input.
+console_lines lines;
 // A high surrogate that ended the last read: its low half comes with the
 // next one.
 wchar_t held_high = 0;
@@ -131,26 +133,21 @@ void take_console_text(std::wstring_view wide)
 	append_bytes(pending, taken.data(), taken.size());
 }
 
-// The first events waiting in the console's input, without taking them: a
-// paste has a key with a character among its first few, and looking no
-// further keeps a long paste's lines as cheap as a short one's.
-std::vector<console_event> waiting_events()
+// The events waiting in the console's input, without taking them: as
+// many as one look can take, so that one look sees many pasted lines.
+std::span<const console_event> waiting_events()
 {
-	DWORD count = 0;
-	if (!GetNumberOfConsoleInputEvents(console_in, &count) || count == 0)
-		return {};
-	INPUT_RECORD records[64];
+	static INPUT_RECORD records[look_size];
+	static console_event events[look_size];
 	DWORD peeked = 0;
-	if (!PeekConsoleInputW(console_in, records, count < 64 ? count : 64, &peeked))
+	if (!PeekConsoleInputW(console_in, records, look_size, &peeked))
 		return {};
-	std::vector<console_event> events(peeked);
 	for (DWORD i = 0; i < peeked; i++) {
-		if (records[i].EventType != KEY_EVENT)
-			continue;
-		events[i].key_down = records[i].Event.KeyEvent.bKeyDown != FALSE;
-		events[i].character = records[i].Event.KeyEvent.uChar.UnicodeChar;
+		bool key = records[i].EventType == KEY_EVENT;
+		events[i].key_down = key && records[i].Event.KeyEvent.bKeyDown != FALSE;
+		events[i].character = key ? records[i].Event.KeyEvent.uChar.UnicodeChar : 0;
 	}
-	return events;
+	return {events, peeked};
 }
 
 std::size_t read_from_console(char* data, std::size_t size)
@@ -158,9 +155,10 @@ std::size_t read_from_console(char* data, std::size_t size)
 	while (is_empty(pending)) {
 		if (console_input_ended)
 			return 0;
-		wchar_t wide[4096];
+		wchar_t wide[read_size];
 		DWORD count = 0;
-		if (!ReadConsoleW(console_in, wide, 4096, &count, nullptr) || count == 0) {
+		begin_read(lines, waiting_events);
+		if (!ReadConsoleW(console_in, wide, read_size, &count, nullptr) || count == 0) {
 			if (held_high == 0)
 				return 0;
 			// The input ends after a high surrogate left alone.
@@ -168,7 +166,7 @@ std::size_t read_from_console(char* data, std::size_t size)
 			refill(pending, "?");
 			continue;
 		}
-		take_console_text(as_read(std::wstring_view(wide, count), waiting_events(), blank_held));
+		take_console_text(as_read(lines, std::wstring_view(wide, count), waiting_events));
 	}
 	return take_bytes(pending, data, size);
 }

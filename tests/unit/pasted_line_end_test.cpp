@@ -1,9 +1,16 @@
-// What the reader gets of the lines read from the Windows console, given
-// the events waiting behind each: a line end is a blank when a key with a
-// character waits, as the rest of a paste does, and the paste's white space
-// at its end is dropped; a line typed with Enter comes as it is.
+// What the reader gets of the lines read from the Windows console, on a
+// console of the test's own that holds key events and hands over a line
+// as the console's line editing does: each read takes the keys up to the
+// next Enter, and a line too long for the read comes in parts. Keys typed
+// ahead, while the program was busy, are lines as typed; a paste, which
+// arrives while the program waits, has its line ends read as blanks and
+// its white space at the end dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,83 +19,180 @@
 
 namespace {
 
+using events = std::vector<console_event>;
+
 const console_event other_event = {false, 0}; // focus, mouse, size, menu
 const console_event shift_down = {true, 0};
 
-console_event down(wchar_t c)
+// Each character pressed and released, as a keyboard or a paste types it.
+events keys(std::wstring_view text)
 {
-	return {true, c};
+	events e;
+	for (wchar_t c : text) {
+		e.push_back({true, c});
+		e.push_back({false, c});
+	}
+	return e;
 }
 
-console_event up(wchar_t c)
+events operator+(events a, const events& b)
 {
-	return {false, c};
+	a.insert(a.end(), b.begin(), b.end());
+	return a;
 }
 
-// One read: the line, and the events waiting once it was read.
-struct line_read {
-	std::wstring line;
-	std::vector<console_event> waiting;
+struct test_console {
+	std::deque<console_event> input;
+	std::wstring line_left; // the rest of a line too long for the last read
+	std::size_t read_size;
+	std::size_t look_size;
+	events seen;
+	int looks = 0;
+};
+
+std::span<const console_event> look(test_console& c)
+{
+	c.looks++;
+	std::size_t n = std::min(c.look_size, c.input.size());
+	c.seen.assign(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(n));
+	return c.seen;
+}
+
+// The console's own reading of a line: the Enter ends it, and its release
+// stays behind.
+std::wstring read_line(test_console& c)
+{
+	if (c.line_left.empty()) {
+		while (!c.input.empty()) {
+			console_event e = c.input.front();
+			c.input.pop_front();
+			if (!e.key_down || e.character == 0)
+				continue;
+			if (e.character == L'\r') {
+				c.line_left += L"\r\n";
+				break;
+			}
+			c.line_left += e.character;
+		}
+	}
+	std::wstring part = c.line_left.substr(0, c.read_size);
+	c.line_left.erase(0, part.size());
+	return part;
+}
+
+// One read of the program's, and what reaches the console around it.
+struct read_step {
+	events typed_ahead;   // before the read begins
+	events while_waiting; // once the read has begun
 };
 
 struct reads_case {
 	const char* name;
-	std::vector<line_read> reads;
+	std::vector<read_step> reads;
 	std::wstring read; // all that the reader gets
+	std::size_t read_size = 4096;
+	std::size_t look_size = 4096;
 };
+
+std::wstring reader_gets(test_console& c, const std::vector<read_step>& reads)
+{
+	console_lines lines;
+	auto looking = [&c] { return look(c); };
+	std::wstring read;
+	for (const read_step& step : reads) {
+		c.input.insert(c.input.end(), step.typed_ahead.begin(), step.typed_ahead.end());
+		begin_read(lines, looking);
+		c.input.insert(c.input.end(), step.while_waiting.begin(), step.while_waiting.end());
+		read += as_read(lines, read_line(c), looking);
+	}
+	return read;
+}
 
 class LinesRead : public testing::TestWithParam<reads_case> {};
 
 TEST_P(LinesRead, AsTheReaderGetsThem)
 {
-	const reads_case& c = GetParam();
-	bool blank_held = false;
-	std::wstring read;
-	for (const line_read& r : c.reads)
-		read += as_read(r.line, r.waiting, blank_held);
-	EXPECT_EQ(read, c.read);
+	const reads_case& p = GetParam();
+	test_console c{{}, {}, p.read_size, p.look_size, {}};
+	EXPECT_EQ(reader_gets(c, p.reads), p.read);
 }
 
-const std::vector<console_event> nothing = {};
-const std::vector<console_event> key_1 = {down(L'1')};
-
-// Each line typed and ended with Enter reaches the reader as it came,
-// whatever else waits behind it.
+// A line typed while the program waits, whatever follows it that is no
+// key, and lines typed ahead while it was busy, however many wait: each
+// reaches the reader as it came.
 INSTANTIATE_TEST_SUITE_P(Typed, LinesRead, testing::Values(
-	reads_case{"NothingWaiting", {{L"3\r\n", nothing}}, L"3\r\n"},
-	reads_case{"EnterReleased", {{L"3\r\n", {up(L'\r')}}}, L"3\r\n"},
-	reads_case{"ShiftHeld", {{L"3\r\n", {shift_down, up(L'\r')}}}, L"3\r\n"},
-	reads_case{"OtherEvents", {{L"3\r\n", {other_event, other_event}}}, L"3\r\n"},
-	reads_case{"KeyReleasedOnly", {{L"3\r\n", {up(L'1')}}}, L"3\r\n"},
-	reads_case{"BlanksKept", {{L"3 \t\r\n", nothing}, {L"  \r\n", nothing}, {L"\r\n", nothing}},
+	reads_case{"AtTheQuestion", {{{}, keys(L"3\r")}}, L"3\r\n"},
+	reads_case{"ShiftHeld", {{{}, keys(L"3\r") + events{shift_down}}}, L"3\r\n"},
+	reads_case{"OtherEvents", {{{}, keys(L"3\r") + events{other_event, other_event}}}, L"3\r\n"},
+	reads_case{"BlanksKept", {{{}, keys(L"3 \t\r")}, {{}, keys(L"  \r")}, {{}, keys(L"\r")}},
 		L"3 \t\r\n  \r\n\r\n"},
-	reads_case{"LineFeedAlone", {{L"3\n", nothing}}, L"3\n"},
-	// A read that the reader's buffer cut short ends without a line end:
-	// the line goes on, so there is nothing to make a blank of.
-	reads_case{"LongLine", {{L"3 1 ", key_1}, {L"  ", key_1}, {L"2\r\n", nothing}}, L"3 1   2\r\n"}
+	reads_case{"AheadColumn", {{keys(L"3\r1\r2\r"), {}}, {}, {}}, L"3\r\n1\r\n2\r\n"},
+	// Typed at 20 keys a second during a computation: part of it waits
+	// when the read begins, the rest comes while the lines are read.
+	reads_case{"AheadWhileStillTyping",
+		{{keys(L"1\r14\r5 3"), {}}, {}, {{}, keys(L" 4\r")}, {{}, keys(L"1\r")}},
+		L"1\r\n14\r\n5 3 4\r\n1\r\n"},
+	reads_case{"AheadBurst", {{keys(L"1\r1 2\r1\r14\r3 1 2\r0\r"), {}}, {}, {}, {}, {}, {}},
+		L"1\r\n1 2\r\n1\r\n14\r\n3 1 2\r\n0\r\n"},
+	// Seen a few events at a time, as when more wait than a look takes.
+	reads_case{"AheadSeenInParts", {{keys(L"3\r1\r2\r"), {}}, {}, {}}, L"3\r\n1\r\n2\r\n", 4096, 3},
+	// A read that the program's buffer cut short ends without a line
+	// end: the line goes on.
+	reads_case{"LongLine", {{{}, keys(L"3 1   2\r")}, {}, {}}, L"3 1   2\r\n", 4}
 ), name_of<reads_case>);
 
 INSTANTIATE_TEST_SUITE_P(Pasted, LinesRead, testing::Values(
-	reads_case{"Column", {{L"3\r\n", key_1}, {L"1\r\n", {up(L'\r'), down(L'2')}}, {L"2\r\n", {up(L'\r')}}},
-		L"3 1 2\r\n"},
-	reads_case{"KeyBehindOtherEvents", {{L"3\r\n", {up(L'\r'), other_event, shift_down, down(L'1')}},
-		{L"1\r\n", nothing}}, L"3 1\r\n"},
-	reads_case{"LastLineTyped", {{L"3\r\n", key_1}, {L"1 2\r\n", nothing}}, L"3 1 2\r\n"},
+	reads_case{"Column", {{{}, keys(L"3\r1\r2\r")}, {}, {}}, L"3 1 2\r\n"},
+	reads_case{"KeyBehindOtherEvents",
+		{{{}, keys(L"3\r") + events{other_event, shift_down} + keys(L"1\r")}, {}}, L"3 1\r\n"},
+	// The last value waits on the console's line until Enter is typed.
+	reads_case{"EndedByEnter", {{{}, keys(L"3\r1\r2")}, {}, {{}, keys(L"\r")}}, L"3 1 2\r\n"},
 	// A line end and the blanks before it are one blank.
-	reads_case{"BlanksBetween", {{L"3 \t\r\n", {down(L'\r')}}, {L"\r\n", {down(L' ')}}, {L" \x3000\r\n", key_1},
-		{L"1\r\n", nothing}}, L"3 1\r\n"},
+	reads_case{"BlanksBetween", {{{}, keys(L"3 \t\r\r \x3000\r1\r")}, {}, {}, {}}, L"3 1\r\n"},
 	// White space at the paste's end is dropped before the line end
 	// after it.
-	reads_case{"BlanksAtEnd", {{L"3\r\n", key_1}, {L"1  \r\n", {down(L'\r')}}, {L"\r\n", {down(L' ')}},
-		{L"  \r\n", nothing}}, L"3 1\r\n"},
-	reads_case{"LineEndsAlone", {{L"3\n", key_1}, {L"1\r", {down(L'2')}}, {L"2\n", nothing}}, L"3 1 2\n"},
-	reads_case{"AcrossLongLine", {{L"3\r\n", key_1}, {L"1 ", key_1}, {L"2\r\n", nothing}}, L"3 1 2\r\n"},
+	reads_case{"BlanksAtEnd", {{{}, keys(L"3\r1  \r\r  \r")}, {}, {}, {}}, L"3 1\r\n"},
+	reads_case{"AcrossLongLine", {{{}, keys(L"3\r1 2\r")}, {}, {}}, L"3 1 2\r\n", 3},
+	reads_case{"SplitBetweenItsLineEnds", {{{}, keys(L"1\r2\r")}, {}, {}, {}}, L"1 2\r\n", 2},
 	// A part of a line holding only blanks keeps the blank held before it.
-	reads_case{"PartLineOfBlanks", {{L"1\r\n", key_1}, {L"    ", key_1}, {L"2\r\n", nothing}}, L"1 2\r\n"},
-	reads_case{"FullWidth", {{L"\xff13\r\n", {down(L'\xff11')}}, {L"\xff11\r\n", nothing}},
-		L"\xff13 \xff11\r\n"},
+	reads_case{"PartLineOfBlanks", {{{}, keys(L"1\r    2\r")}, {}, {}}, L"1 2\r\n", 4},
+	reads_case{"FullWidth", {{{}, keys(L"\xff13\r\xff11\r")}, {}}, L"\xff13 \xff11\r\n"},
 	// Ctrl+Z ends the input wherever it comes (console-win32.cpp).
-	reads_case{"CtrlZAfter", {{L"3\r\n", {down(L'\x1a')}}, {L"\x1a\r\n", nothing}}, L"3 \x1a\r\n"}
+	reads_case{"CtrlZAfter", {{{}, keys(L"3\r\x1a\r")}, {}}, L"3 \x1a\r\n"},
+	reads_case{"SeenInParts", {{{}, keys(L"3\r1\r2\r")}, {}, {}}, L"3 1 2\r\n", 4096, 3},
+	// The paste ended with its last line; what was typed during the
+	// computation after it is typed ahead, and a paste at the next
+	// waiting read is a paste again.
+	reads_case{"ThenTypedAhead", {{{}, keys(L"3\r1\r")}, {}, {keys(L"2\r5\r"), {}}, {}, {{}, keys(L"4\r6\r")}, {}},
+		L"3 1\r\n2\r\n5\r\n4 6\r\n"}
 ), name_of<reads_case>);
+
+// A look costs the console as much as a read: a long paste is seen a
+// look's worth of events at a time, and lines typed ahead need no look
+// but the one that found them waiting.
+TEST(LinesRead, LongPasteTakesALookForManyLines)
+{
+	std::wstring column;
+	for (int i = 0; i < 10000; i++)
+		column += L"12\r";
+	std::vector<read_step> reads(10000);
+	reads[0].while_waiting = keys(column);
+	test_console c{{}, {}, 4096, 4096, {}};
+	std::wstring read = reader_gets(c, reads);
+	EXPECT_EQ(read.size(), 10000 * 3 - 1 + 2);
+	EXPECT_TRUE(read.ends_with(L" 12 12\r\n"));
+	// 60000 events, 4096 a look, and a look before the first line and
+	// after the last.
+	EXPECT_LE(c.looks, 60000 / 4096 + 4);
+}
+
+TEST(LinesRead, LinesTypedAheadTakeOneLook)
+{
+	std::vector<read_step> reads(3);
+	reads[0].typed_ahead = keys(L"3\r1\r2\r");
+	test_console c{{}, {}, 4096, 4096, {}};
+	EXPECT_EQ(reader_gets(c, reads), L"3\r\n1\r\n2\r\n");
+	EXPECT_EQ(c.looks, 1);
+}
 
 } // namespace
