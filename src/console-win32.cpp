@@ -5,7 +5,8 @@
 // page, and is read through ReadConsoleW, with the console's own line
 // editing and history; what is typed reaches the reader as code page 936,
 // and a line end pasted there as a blank (pasted_line_end.h). No console
-// setting is changed.
+// setting is changed. Ctrl+C ends the run with the status it has on a
+// terminal.
 #include "console.h"
 
 #include <cerrno>
@@ -150,6 +151,22 @@ std::span<const console_event> waiting_events()
 	return {events, peeked};
 }
 
+// Ctrl+C and Ctrl+Break end the run with the status they have on every
+// platform, whether the console reports them to the read that waits or to
+// the handler that it starts.
+[[noreturn]] void end_interrupted()
+{
+	TerminateProcess(GetCurrentProcess(), interrupted_status);
+	ExitProcess(interrupted_status);
+}
+
+BOOL WINAPI on_console_control(DWORD event)
+{
+	if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+		return FALSE;
+	end_interrupted();
+}
+
 std::size_t read_from_console(char* data, std::size_t size)
 {
 	while (is_empty(pending)) {
@@ -158,7 +175,12 @@ std::size_t read_from_console(char* data, std::size_t size)
 		wchar_t wide[read_size];
 		DWORD count = 0;
 		begin_read(lines, waiting_events);
-		if (!ReadConsoleW(console_in, wide, read_size, &count, nullptr) || count == 0) {
+		BOOL read = ReadConsoleW(console_in, wide, read_size, &count, nullptr);
+		// A line read by the console's editing ends in a line end, an
+		// empty one too; a read that takes nothing was interrupted.
+		if ((read && count == 0) || (!read && GetLastError() == ERROR_OPERATION_ABORTED))
+			end_interrupted();
+		if (!read) {
 			if (held_high == 0)
 				return 0;
 			// The input ends after a high surrogate left alone.
@@ -177,6 +199,7 @@ void prepare_console()
 {
 	console_in = console_behind(STD_INPUT_HANDLE);
 	console_out = console_behind(STD_OUTPUT_HANDLE);
+	SetConsoleCtrlHandler(on_console_control, TRUE);
 }
 
 std::size_t read_console(char* data, std::size_t size)

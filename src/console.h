@@ -19,6 +19,10 @@
 
 #include <cstddef>
 
+// The status of a run ended by Ctrl+C, on every platform: a POSIX shell's
+// for a program ended by SIGINT (128 + 2).
+constexpr int interrupted_status = 130;
+
 // Makes the standard streams ready: a closed output becomes a failed write
 // instead of ending the process.
 void prepare_console();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "characters.h"
+#include "console.h"
 #include "line_editor.h"
 #include "posix_io.h"
 
@@ -82,7 +83,7 @@ bool read_keys(int timeout)
 {
 	write_screen();
 	write_echo(paste_mode_off, sizeof paste_mode_off - 1);
-	std::_Exit(130);
+	std::_Exit(interrupted_status);
 }
 
 // Takes the keys read so far; true once they have ended the line.

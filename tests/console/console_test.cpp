@@ -120,4 +120,22 @@ INSTANTIATE_TEST_SUITE_P(WindowsConsole, CtrlZ, testing::Values(
 	// The values typed before it are still sorted.
 	ending_session{"AfterListValues", {"14\r", "3 1" + ctrl_z + "\r"}, "以升序排列输入的结果是：1.000000 3.000000", 0}));
 
+// Ctrl+C ends the run with the status it has on a terminal, wherever the
+// console's line waits.
+class CtrlC : public testing::TestWithParam<ending_session> {};
+
+TEST_P(CtrlC, EndsTheRunInterrupted)
+{
+	terminal_run r = run_on_terminal(console(), GetParam().keys);
+	EXPECT_NE(r.screen.find(GetParam().shown), std::string::npos) << r.screen;
+	EXPECT_EQ(r.status, GetParam().status) << r.screen;
+}
+
+const std::string ctrl_c = "\x03";
+
+INSTANTIATE_TEST_SUITE_P(WindowsConsole, CtrlC, testing::Values(
+	ending_session{"AtChoice", {ctrl_c}, "请选择功能：", 130},
+	ending_session{"InOperation", {"1\r", "1" + ctrl_c}, "请输入两个数：", 130},
+	ending_session{"AtContinueQuestion", {"1\r", "1 2\r", ctrl_c}, "您是否继续使用本项目，是请按1，否请按0", 130}));
+
 } // namespace
