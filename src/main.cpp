@@ -322,6 +322,14 @@ int finish(int status)
 	return status;
 }
 
+// Where the rest is told: the manual pages, or on Windows the text beside
+// the program.
+#ifdef _WIN32
+#define QUENMIRA_MANUAL "说明：与 quenmira.exe 在同一文件夹中的 README-Windows.txt"
+#else
+#define QUENMIRA_MANUAL "手册：man quenmira，中文手册：man -L zh_CN quenmira"
+#endif
+
 constexpr const char* usage =
 	"用法：quenmira [--help | --version]\n"
 	"Quenmira 是一个以菜单操作的控制台计算器：选择一项功能，输入它所需的数，得到结果。\n"
@@ -337,7 +345,7 @@ constexpr const char* usage =
 	"  2    写入标准输出失败\n"
 	"  130  按了 Ctrl+C\n"
 	"\n"
-	"手册：man quenmira，中文手册：man -L zh_CN quenmira";
+	QUENMIRA_MANUAL;
 
 // Writes one of the texts that answer an option; the status of the run.
 int answer_option(const char* text)

@@ -16,8 +16,21 @@ TEST(CommandLine, HelpIsChineseOnStandardOutput)
 	EXPECT_EQ(r.status, 0);
 	EXPECT_TRUE(r.valid_gbk);
 	EXPECT_TRUE(r.output.starts_with("用法：quenmira [--help | --version]\n")) << r.output;
-	EXPECT_TRUE(r.output.ends_with("man -L zh_CN quenmira\n")) << r.output;
 	EXPECT_EQ(errors, "");
+}
+
+// The help names the manual pages where they are installed, and on Windows,
+// which has none, the text that comes with the program.
+TEST(CommandLine, HelpNamesWhatIsThere)
+{
+	std::string errors;
+	std::string help = run_with_arguments({"--help"}, "", errors).output;
+	if (testing_windows_program()) {
+		EXPECT_TRUE(help.ends_with("README-Windows.txt\n")) << help;
+		EXPECT_EQ(help.find("man "), std::string::npos) << help;
+	} else {
+		EXPECT_TRUE(help.ends_with("man -L zh_CN quenmira\n")) << help;
+	}
 }
 
 // Each exit status is named on a line of its own.
