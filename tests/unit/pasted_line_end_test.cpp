@@ -1,90 +1,24 @@
 // What the reader gets of the lines read from the Windows console, on a
-// console of the test's own that holds key events and hands over a line
-// as the console's line editing does: each read takes the keys up to the
-// next Enter, and a line too long for the read comes in parts. Keys typed
+// console of the test's own (console_model.h) that holds key events and
+// hands over a line as the console's line editing does. Keys typed
 // ahead, while the program was busy, are lines as typed; a paste, which
 // arrives while the program waits, has its line ends read as blanks and
 // its white space at the end dropped.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
-#include <deque>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "console_model.h"
 #include "named_cases.h"
-#include "pasted_line_end.h"
 
 namespace {
 
-using events = std::vector<console_event>;
+using events = console_events;
 
 const console_event other_event = {false, 0}; // focus, mouse, size, menu
 const console_event shift_down = {true, 0};
-
-// Each character pressed and released, as a keyboard or a paste types it.
-events keys(std::wstring_view text)
-{
-	events e;
-	for (wchar_t c : text) {
-		e.push_back({true, c});
-		e.push_back({false, c});
-	}
-	return e;
-}
-
-events operator+(events a, const events& b)
-{
-	a.insert(a.end(), b.begin(), b.end());
-	return a;
-}
-
-struct test_console {
-	std::deque<console_event> input;
-	std::wstring line_left; // the rest of a line too long for the last read
-	std::size_t read_size;
-	std::size_t look_size;
-	events seen;
-	int looks = 0;
-};
-
-std::span<const console_event> look(test_console& c)
-{
-	c.looks++;
-	std::size_t n = std::min(c.look_size, c.input.size());
-	c.seen.assign(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(n));
-	return c.seen;
-}
-
-// The console's own reading of a line: the Enter ends it, and its release
-// stays behind.
-std::wstring read_line(test_console& c)
-{
-	if (c.line_left.empty()) {
-		while (!c.input.empty()) {
-			console_event e = c.input.front();
-			c.input.pop_front();
-			if (!e.key_down || e.character == 0)
-				continue;
-			if (e.character == L'\r') {
-				c.line_left += L"\r\n";
-				break;
-			}
-			c.line_left += e.character;
-		}
-	}
-	std::wstring part = c.line_left.substr(0, c.read_size);
-	c.line_left.erase(0, part.size());
-	return part;
-}
-
-// One read of the program's, and what reaches the console around it.
-struct read_step {
-	events typed_ahead;   // before the read begins
-	events while_waiting; // once the read has begun
-};
 
 struct reads_case {
 	const char* name;
@@ -94,26 +28,14 @@ struct reads_case {
 	std::size_t look_size = 4096;
 };
 
-std::wstring reader_gets(test_console& c, const std::vector<read_step>& reads)
-{
-	console_lines lines;
-	auto looking = [&c] { return look(c); };
-	std::wstring read;
-	for (const read_step& step : reads) {
-		c.input.insert(c.input.end(), step.typed_ahead.begin(), step.typed_ahead.end());
-		begin_read(lines, looking);
-		c.input.insert(c.input.end(), step.while_waiting.begin(), step.while_waiting.end());
-		read += as_read(lines, read_line(c), looking);
-	}
-	return read;
-}
-
 class LinesRead : public testing::TestWithParam<reads_case> {};
 
 TEST_P(LinesRead, AsTheReaderGetsThem)
 {
 	const reads_case& p = GetParam();
-	test_console c{{}, {}, p.read_size, p.look_size, {}};
+	console_model c;
+	c.read_size = p.read_size;
+	c.look_size = p.look_size;
 	EXPECT_EQ(reader_gets(c, p.reads), p.read);
 }
 
@@ -177,7 +99,7 @@ TEST(LinesRead, LongPasteTakesALookForManyLines)
 		column += L"12\r";
 	std::vector<read_step> reads(10000);
 	reads[0].while_waiting = keys(column);
-	test_console c{{}, {}, 4096, 4096, {}};
+	console_model c;
 	std::wstring read = reader_gets(c, reads);
 	EXPECT_EQ(read.size(), 10000 * 3 - 1 + 2);
 	EXPECT_TRUE(read.ends_with(L" 12 12\r\n"));
@@ -190,7 +112,7 @@ TEST(LinesRead, LinesTypedAheadTakeOneLook)
 {
 	std::vector<read_step> reads(3);
 	reads[0].typed_ahead = keys(L"3\r1\r2\r");
-	test_console c{{}, {}, 4096, 4096, {}};
+	console_model c;
 	EXPECT_EQ(reader_gets(c, reads), L"3\r\n1\r\n2\r\n");
 	EXPECT_EQ(c.looks, 1);
 }
