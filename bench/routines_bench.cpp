@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "reference_routines.h"
-#include "standard_streams.h"
+#include "streams/standard_streams.h"
 #include "routines.h"
 
 namespace {

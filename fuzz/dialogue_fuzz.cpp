@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "fake_console.h"
-#include "input.h"
-#include "standard_streams.h"
+#include "streams/input.h"
+#include "streams/standard_streams.h"
 #include "routines.h"
 
 int run_calculator();

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <utility>
 
-#include "characters.h"
-#include "line_editor.h"
+#include "editor/characters.h"
+#include "editor/line_editor.h"
 #include "screen_model.h"
 
 namespace {

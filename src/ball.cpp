@@ -1,5 +1,5 @@
-#include "nan_rule.h"
-#include "output.h"
+#include "numbers/nan_rule.h"
+#include "streams/output.h"
 #include "routines.h"
 
 void ball(double a)

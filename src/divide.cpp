@@ -1,4 +1,4 @@
-#include "nan_rule.h"
+#include "numbers/nan_rule.h"
 #include "routines.h"
 
 double divide(double a, double b)

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "console.h"
-#include "input.h"
-#include "output.h"
+#include "console/console.h"
+#include "streams/input.h"
+#include "streams/output.h"
 #include "routines.h"
-#include "standard_streams.h"
+#include "streams/standard_streams.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "extended.h"
+#include "numbers/extended.h"
 #include "routines.h"
 
 namespace {

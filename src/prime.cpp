@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "output.h"
+#include "streams/output.h"
 #include "routines.h"
 
 namespace {

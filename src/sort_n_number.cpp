@@ -2,7 +2,7 @@
 #include <cmath>
 #include <utility>
 
-#include "output.h"
+#include "streams/output.h"
 #include "routines.h"
 
 namespace {

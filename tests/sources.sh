@@ -8,7 +8,7 @@ top=$1
 shift
 status=0
 cd "$top"
-for file in src/*.cpp src/*.h fuzz/*.cpp; do
+for file in src/*.cpp src/*.h src/*/*.cpp src/*/*.h fuzz/*.cpp; do
 	converted=no
 	for c in "$@"; do
 		[ "$c" = "$file" ] && converted=yes

@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "decimal_conversion.h"
+#include "numbers/decimal_conversion.h"
 #include "transcript.h"
 
 namespace {

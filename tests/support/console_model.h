@@ -1,7 +1,7 @@
 // The input of a Windows console, of the tests' own: key events waiting,
 // looked at without taking them, and read a line at a time as the
 // console's line editing hands them over, so that the rule that tells
-// typed-ahead lines from pasted ones (pasted_line_end.h) can be driven
+// typed-ahead lines from pasted ones (console/pasted_line_end.h) can be driven
 // without a console.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pasted_line_end.h"
+#include "console/pasted_line_end.h"
 
 using console_events = std::vector<console_event>;
 

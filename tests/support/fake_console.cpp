@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console.h"
+#include "console/console.h"
 
 fake_console test_console;
 

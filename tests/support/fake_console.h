@@ -1,7 +1,8 @@
-// A console of the test's own in place of the platform's (console.h), for
-// the programs that are built without one: each read hands over the bytes
-// the test chose, and each write is kept apart, so that the reader and the
-// writer meet the same reads and writes on every run.
+// A console of the test's own in place of the platform's
+// (console/console.h), for the programs that are built without one: each
+// read hands over the bytes the test chose, and each write is kept apart,
+// so that the reader and the writer meet the same reads and writes on every
+// run.
 #pragma once
 
 #include <cstddef>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "decimal_conversion.h"
+#include "numbers/decimal_conversion.h"
 #include "unit/same_double.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "encoding.h"
+#include "editor/encoding.h"
 #include "named_cases.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "extended.h"
+#include "numbers/extended.h"
 #include "routines.h"
 #include "same_double.h"
 

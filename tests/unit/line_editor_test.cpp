@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "line_editor.h"
+#include "editor/line_editor.h"
 #include "named_cases.h"
 #include "screen_model.h"
 

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Pasted, LinesRead, testing::Values(
 	// A part of a line holding only blanks keeps the blank held before it.
 	reads_case{"PartLineOfBlanks", {{{}, keys(L"1\r    2\r")}, {}, {}}, L"1 2\r\n", 4},
 	reads_case{"FullWidth", {{{}, keys(L"\xff13\r\xff11\r")}, {}}, L"\xff13 \xff11\r\n"},
-	// Ctrl+Z ends the input wherever it comes (console-win32.cpp).
+	// Ctrl+Z ends the input wherever it comes (console/console-win32.cpp).
 	reads_case{"CtrlZAfter", {{{}, keys(L"3\r\x1a\r")}, {}}, L"3 \x1a\r\n"},
 	reads_case{"SeenInParts", {{{}, keys(L"3\r1\r2\r")}, {}, {}}, L"3 1 2\r\n", 4096, 3},
 	// The paste ended with its last line; what was typed during the

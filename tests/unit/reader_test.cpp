@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fake_console.h"
-#include "input.h"
-#include "standard_streams.h"
+#include "streams/input.h"
+#include "streams/standard_streams.h"
 
 namespace {
 

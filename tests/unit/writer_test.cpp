@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "characters.h"
+#include "editor/characters.h"
 #include "fake_console.h"
 #include "gbk.h"
-#include "output.h"
-#include "standard_streams.h"
+#include "streams/output.h"
+#include "streams/standard_streams.h"
 
 namespace {
 

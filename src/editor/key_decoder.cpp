@@ -1,8 +1,8 @@
-#include "key_decoder.h"
+#include "editor/key_decoder.h"
 
 #include <cwchar>
 
-#include "characters.h"
+#include "editor/characters.h"
 
 namespace {
 

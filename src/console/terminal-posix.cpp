@@ -5,7 +5,7 @@
 // flushes nothing. The terminal's own settings come back at the exit, at a
 // fatal signal and while suspended; a program in the background leaves
 // them to the foreground, and no way out waits on the terminal.
-#include "terminal.h"
+#include "console/terminal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,8 +17,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "line_editor.h"
-#include "posix_io.h"
+#include "editor/line_editor.h"
+#include "console/posix_io.h"
 
 namespace {
 

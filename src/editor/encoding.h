@@ -14,9 +14,9 @@ struct text_converter {
 // False when the C library cannot convert between the two.
 bool open_converter(text_converter& c, const char* to, const char* from);
 // Appends the piece, converted, to `out`. The piece holds whole characters
-// (see console.h). A character that the target cannot hold, and bytes that
-// form no character, each become one '?'; so does a character cut off at
-// the end.
+// (see console/console.h). A character that the target cannot hold, and
+// bytes that form no character, each become one '?'; so does a character
+// cut off at the end.
 void convert(text_converter& c, std::string_view piece, std::string& out);
 // Whether the name is one of the encodings that hold GBK text unchanged.
 bool is_gbk_family(std::string_view codeset);

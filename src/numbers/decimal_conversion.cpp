@@ -1,4 +1,4 @@
-#include "decimal_conversion.h"
+#include "numbers/decimal_conversion.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "text/bytes.h"
 
 long long add_saturated(long long e, long long d)
 {
@@ -36,11 +38,6 @@ namespace {
 
 // The longest text that significand_value writes.
 constexpr std::size_t short_number = kept_digits + 32;
-
-bool is_digit(char c)
-{
-	return c >= '0' && c <= '9';
-}
 
 // How much of the text a decimal number takes, as from_chars reads one:
 // digits, a point and digits, an exponent with its digits.

@@ -3,14 +3,14 @@
 // they are its terminal, which speaks GBK itself: what is typed there is
 // read through the line editor, and a four-byte GB18030 character, which
 // GBK lacks, reads as one '?'.
-#include "console.h"
+#include "console/console.h"
 
 #include <string>
 
-#include "byte_queue.h"
-#include "encoding.h"
-#include "posix_io.h"
-#include "terminal.h"
+#include "text/byte_queue.h"
+#include "editor/encoding.h"
+#include "console/posix_io.h"
+#include "console/terminal.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "standard_streams.h"
+#include "streams/standard_streams.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "console.h"
+#include "console/console.h"
 
 char unsent[output_capacity];
 std::size_t unsent_size = 0;

@@ -4,17 +4,17 @@
 //
 // Characters split in two: a read may end anywhere, inside a two-byte
 // character too, since a pipe hands over what has arrived; the reader
-// (input_window.cpp) joins such a character. A write is always given whole
-// characters, since standard_streams.cpp sends its buffer only between two
-// texts and a text too long for it whole, so a console that converts the
-// text keeps nothing back from one write to the next. What a POSIX
-// terminal types reaches the conversion as whole lines of whole
-// characters, the line editor's or, where the terminal could not be taken
-// over, its own line discipline's.
+// (streams/input_window.cpp) joins such a character. A write is always
+// given whole characters, since streams/standard_streams.cpp sends its
+// buffer only between two texts and a text too long for it whole, so a
+// console that converts the text keeps nothing back from one write to the
+// next. What a POSIX terminal types reaches the conversion as whole lines
+// of whole characters, the line editor's or, where the terminal could not
+// be taken over, its own line discipline's.
 //
-// The program reads only through standard_streams.h, which hands over
-// everything written before it calls read_console: a console may wait for
-// input knowing that the question asked is already on its way.
+// The program reads only through streams/standard_streams.h, which hands
+// over everything written before it calls read_console: a console may wait
+// for input knowing that the question asked is already on its way.
 #pragma once
 
 #include <cstddef>

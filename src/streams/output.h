@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "standard_streams.h"
+#include "streams/standard_streams.h"
 
 // Writes the text as it is.
 inline void write_text(std::string_view text)

@@ -1,5 +1,5 @@
 // Standard input and output as the program uses them, over the platform's
-// console (console.h). What is written waits in one buffer, which goes out
+// console (console/console.h). What is written waits in one buffer, which goes out
 // when the next text does not fit, before every read and at the end; a
 // text is never split between two writes, so that no write ends inside a
 // character. Every prompt has thus reached standard output before the

@@ -1,9 +1,9 @@
-#include "encoding.h"
+#include "editor/encoding.h"
 
 #include <cerrno>
 #include <cctype>
 
-#include "characters.h"
+#include "editor/characters.h"
 
 bool open_converter(text_converter& c, const char* to, const char* from)
 {

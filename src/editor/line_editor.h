@@ -2,8 +2,9 @@
 // cursor and the bytes that bring the terminal's screen up to date come
 // out. It does no I/O. The keys are decoded in key_decoder, the screen is
 // drawn by line_screen, and the editing of the line is here. Characters
-// are those of the current locale's LC_CTYPE (the terminal's encoding),
-// their cell widths from wcwidth.
+// are the terminal's (characters.h): those of the locale's LC_CTYPE, their
+// cell widths from wcwidth, or GB18030's known by the locale's name alone,
+// two cells for each of more than a byte.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "byte_queue.h"
-#include "key_decoder.h"
-#include "line_screen.h"
+#include "text/byte_queue.h"
+#include "editor/key_decoder.h"
+#include "editor/line_screen.h"
 
 enum class edit_event {
 	none,         // the keys are used up; the line is still being edited
@@ -84,9 +85,10 @@ edit_event take_keys(line_editor& e, std::string_view keys, std::size_t& used);
 // Takes the keys queued until they run out (none) or an event comes; at
 // a line, `line` gets it with its newline.
 edit_event take_queued_keys(line_editor& e, byte_queue& keys, std::string& line);
-// Appends to `screen` what brings the terminal up to date.
+// Appends to the screen's bytes (screen_of) what brings the terminal up to
+// date.
 void refresh_line(line_editor& e);
-// The bytes of `screen` have been written: empties it, and lets go of the
+// The screen's bytes have been written: empties them, and lets go of the
 // room that a long paste's echo took.
 void screen_written(line_editor& e);
 // Moves the terminal's cursor below the line, onto a row of its own.

@@ -1,4 +1,4 @@
-#include "extended.h"
+#include "numbers/extended.h"
 
 #include <bit>
 #include <cstring>

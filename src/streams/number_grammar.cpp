@@ -1,16 +1,12 @@
-#include "number_grammar.h"
+#include "streams/number_grammar.h"
 
 #include <limits>
 
-#include "decimal_conversion.h"
-#include "input_window.h"
+#include "numbers/decimal_conversion.h"
+#include "streams/input_window.h"
+#include "text/bytes.h"
 
 namespace {
-
-bool is_digit(int c)
-{
-	return c >= '0' && c <= '9';
-}
 
 bool is_hex_digit(int c)
 {

@@ -3,7 +3,7 @@
 // encoding, learnt from the locale's character set, and a terminal on
 // standard input is read through the line editor, its lines converted to
 // GBK for the reader.
-#include "console.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,11 +18,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "byte_queue.h"
-#include "encoding.h"
-#include "characters.h"
-#include "posix_io.h"
-#include "terminal.h"
+#include "text/byte_queue.h"
+#include "editor/encoding.h"
+#include "editor/characters.h"
+#include "console/posix_io.h"
+#include "console/terminal.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 // standard output, decoding it as GBK. The line editor draws there as on
 // any terminal. A page has no signals: Ctrl+C ends the program, Ctrl+Z does
 // nothing, and the page says when the width changes by waking the read.
-#include "terminal.h"
+#include "console/terminal.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "characters.h"
-#include "console.h"
-#include "line_editor.h"
-#include "posix_io.h"
+#include "editor/characters.h"
+#include "console/console.h"
+#include "editor/line_editor.h"
+#include "console/posix_io.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // A terminal on standard input, read a line at a time through the line
-// editor: raw mode while a line is edited, the window's width, suspension,
-// and the terminal set back as it was on every way out.
+// editor, with the window's width. On POSIX the terminal is in raw mode
+// while a line is edited, can be suspended, and is set back as it was on
+// every way out; the page's terminal has no modes and no signals.
 #pragma once
 
 #include <string>

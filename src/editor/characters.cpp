@@ -1,4 +1,4 @@
-#include "characters.h"
+#include "editor/characters.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,7 +7,7 @@
 // and a line end pasted there as a blank (pasted_line_end.h). No console
 // setting is changed. Ctrl+C ends the run with the status it has on a
 // terminal.
-#include "console.h"
+#include "console/console.h"
 
 #include <cerrno>
 #include <io.h>
@@ -16,8 +16,8 @@
 #include <string_view>
 #include <windows.h>
 
-#include "byte_queue.h"
-#include "pasted_line_end.h"
+#include "text/byte_queue.h"
+#include "console/pasted_line_end.h"
 
 namespace {
 

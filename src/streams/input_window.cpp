@@ -1,9 +1,9 @@
-#include "input_window.h"
+#include "streams/input_window.h"
 
 #include <cstring>
 
-#include "characters.h"
-#include "standard_streams.h"
+#include "text/bytes.h"
+#include "streams/standard_streams.h"
 
 input_window buffered;
 

@@ -1,8 +1,8 @@
-#include "line_screen.h"
+#include "editor/line_screen.h"
 
 #include <algorithm>
 
-#include "characters.h"
+#include "editor/characters.h"
 
 namespace {
 

@@ -1,33 +1,18 @@
-// What a character is: GBK's two bytes, and a character of the terminal's
-// encoding (the locale's LC_CTYPE, or GB18030 known by the locale's name):
-// its length, and the cells it takes. The line editor, the conversions and
-// the consoles read characters through here.
+// What a character of the terminal's encoding is (the locale's LC_CTYPE,
+// or GB18030 known by the locale's name): its length, and the cells it
+// takes. The line editor, the terminal's conversions and the consoles of a
+// terminal read characters through here; GBK's bytes are in text/bytes.h.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-inline bool is_ascii(char c)
-{
-	return static_cast<unsigned char>(c) < 0x80;
-}
+#include "text/bytes.h"
 
 // A blank of a line being edited: a space or a Tab.
 inline bool is_blank(char c)
 {
 	return c == ' ' || c == '\t';
-}
-
-// The first byte of a two-byte GBK character (code page 936).
-inline bool is_gbk_lead_byte(int c)
-{
-	return c >= 0x81 && c <= 0xfe;
-}
-
-// A byte that can follow a first byte as the character's second.
-inline bool is_gbk_trail_byte(int c)
-{
-	return c >= 0x40 && c <= 0xfe && c != 0x7f;
 }
 
 // The terminal's encoding is GBK, GB2312 or GB18030, known by the locale's

@@ -1,8 +1,8 @@
-#include "input.h"
+#include "streams/input.h"
 
-#include "characters.h"
-#include "input_window.h"
-#include "number_grammar.h"
+#include "text/bytes.h"
+#include "streams/input_window.h"
+#include "streams/number_grammar.h"
 
 namespace {
 

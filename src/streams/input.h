@@ -4,7 +4,7 @@
 // header also drops the rest of a line and forgets the input for a new run.
 #pragma once
 
-#include "input_window.h"
+#include "streams/input_window.h"
 
 enum class read_status { number, not_number, end_of_input };
 

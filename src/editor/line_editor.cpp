@@ -1,9 +1,9 @@
-#include "line_editor.h"
+#include "editor/line_editor.h"
 
 #include <algorithm>
 #include <cwchar>
 
-#include "characters.h"
+#include "editor/characters.h"
 
 namespace {
 
