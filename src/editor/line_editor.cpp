@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <vector>
 
 #include "editor/characters.h"
 
@@ -149,25 +150,30 @@ bool separates_words(const line_editor& e, std::size_t p, std::size_t n)
 	return std::mbrtowc(&wc, e.line.data() + p, n, &state) == n && wc == L'\u3000';
 }
 
-bool blank_before(line_editor& e, std::size_t offset)
-{
-	std::size_t p = previous_start(e, offset);
-	return separates_words(e, p, offset - p);
-}
-
 bool blank_at(line_editor& e, std::size_t offset)
 {
 	return separates_words(e, offset, character_length(e.line, offset));
 }
 
-// Where the word before `offset` starts, past the blanks before it.
+// Where the word before `offset` starts, past the blanks before it. The
+// characters are gone back over a stretch at a time, so that a word of
+// megabytes costs its length.
 std::size_t word_start_before(line_editor& e, std::size_t offset)
 {
+	std::vector<std::size_t> starts;
 	std::size_t p = offset;
-	while (p > 0 && blank_before(e, p))
-		p = previous_start(e, p);
-	while (p > 0 && !blank_before(e, p))
-		p = previous_start(e, p);
+	bool in_word = false;
+	while (p > 0) {
+		if (starts.empty())
+			starts = starts_before(e.view, e.line, p);
+		std::size_t q = starts.back();
+		bool blank = separates_words(e, q, p - q);
+		if (in_word && blank)
+			break;
+		in_word = !blank;
+		starts.pop_back();
+		p = q;
+	}
 	return p;
 }
 

@@ -267,6 +267,17 @@ std::size_t start_before(line_screen& s, std::string_view line, std::size_t offs
 	return p;
 }
 
+std::vector<std::size_t> starts_before(line_screen& s, std::string_view line, std::size_t offset)
+{
+	std::vector<std::size_t> starts;
+	if (offset == 0)
+		return starts;
+	layout_before(s, line, offset - 1);
+	for (std::size_t p = mark_at_or_before(s, offset - 1)->offset; p < offset; p += character_length(line, p))
+		starts.push_back(p);
+	return starts;
+}
+
 void refresh_screen(line_screen& s, std::string_view line, std::size_t cursor)
 {
 	if (s.dumb) {

@@ -61,6 +61,10 @@ void cursor_moved(line_screen& s);
 // Where the character before `offset` starts. In GBK a trail byte looks
 // like a lead byte or ASCII, so it is found from the layout's known points.
 std::size_t start_before(line_screen& s, std::string_view line, std::size_t offset);
+// The starts of the characters before `offset`, in order, from the known
+// point before it: going back over them costs one stretch of the layout,
+// where start_before costs one for each character.
+std::vector<std::size_t> starts_before(line_screen& s, std::string_view line, std::size_t offset);
 
 // Appends what brings the terminal up to date.
 void refresh_screen(line_screen& s, std::string_view line, std::size_t cursor);

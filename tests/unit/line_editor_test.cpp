@@ -655,6 +655,19 @@ TEST_F(LineEditor, LeftWalksBackOverALongLine)
 	EXPECT_EQ(cursor_of(e), 0u);
 }
 
+// The word keys go back over a word longer than the stretches between
+// those marks, to the blank before it, whichever stretch that is in.
+TEST_F(LineEditor, WordKeysGoBackOverALongWord)
+{
+	const std::string word = wides(5000);
+	line_editor killed = editor_after("x " + word + "\x17");
+	EXPECT_EQ(line_of(killed), "x ");
+	line_editor moved = editor_after("x  " + word + "  \x1b" "b");
+	EXPECT_EQ(cursor_of(moved), 3u);
+	line_editor at_start = editor_after(word + word + "\x1b" "b");
+	EXPECT_EQ(cursor_of(at_start), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Core, Screen, testing::Values(
 	screen_case{"TypedThenEditedAtStart", 10, {"123456789012345", "\x01", "ab", "\x7f\x7f\x7f"}, 0},
 	screen_case{"WideAtLastColumnWraps", 9, {"1234" + wides(6), "\x01" "x", "\x1b[3~\x1b[3~"}, 0},
