@@ -1,62 +1,59 @@
 #!/usr/bin/env node
 // Writes the page as one file that holds everything it needs: the
-// program (gzipped, inflated by the browser), the scripts, xterm.js and
-// its style sheet. Usage: node build.mjs PROGRAM.wasm OUT.html
+// program (gzipped, inflated by the browser), the scripts (src/page.js and
+// all it imports, xterm.js among them, bundled by esbuild), xterm.js's
+// style sheet and the page's own.
+// Usage: node build.mjs [PROGRAM.wasm [OUT.html]], by default
+// ../build/wasm/quenmira.wasm and ../build/web/quenmira.html from here.
 // The same inputs give the same bytes.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
+import * as esbuild from 'esbuild';
 
-const here = path.dirname(new URL(import.meta.url).pathname);
-const modules = path.join(here, 'node_modules');
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [
+	programPath = path.join(here, '../build/wasm/quenmira.wasm'),
+	outPath = path.join(here, '../build/web/quenmira.html'),
+] = process.argv.slice(2);
 
-// The modules in the order they need each other; each is wrapped in a
-// function of its own that returns its exports, and its imports are the
-// names that earlier ones bound.
-const sources = [
-	path.join(modules, '@xterm/xterm/lib/xterm.mjs'),
-	path.join(modules, '@xterm/addon-fit/lib/addon-fit.mjs'),
-	path.join(modules, '@xterm/addon-unicode11/lib/addon-unicode11.mjs'),
-	path.join(here, 'src/gbk.js'),
-	path.join(here, 'src/wasi.js'),
-	path.join(here, 'src/keys.js'),
-	path.join(here, 'src/texts.js'),
-	path.join(here, 'src/page.js'),
-];
+// esbuild keeps only the comments it takes for licence notices (/*! or
+// @license) and would drop the one from Microsoft that opens each xterm.js
+// file: the comments that open a package's file are marked as notices.
+const keepNotices = {
+	name: 'keep-notices',
+	setup(build) {
+		build.onLoad({ filter: /[\\/]node_modules[\\/]/ }, async ({ path: file }) => {
+			const code = await fs.promises.readFile(file, 'utf8');
+			const head = code.match(/^(?:\s*\/\*[^]*?\*\/)*/)[0];
+			const notices = head.match(/\s*\/\*[^]*?\*\//g) ?? [];
+			return { contents: notices.map(c => c.replace('/*', '/*!')).join('') + code.slice(head.length) };
+		});
+	},
+};
 
-function bundle(file) {
-	let code = fs.readFileSync(file, 'utf8').replace(/^\/\/# sourceMappingURL=.*$/m, '');
-	const exported = [];
-	code = code.replace(/^import\s[^;]*;\s*$/gm, '');
-	code = code.replace(/export\s*\{([^}]*)\};?/g, (_, list) => {
-		for (const item of list.split(',')) {
-			const [local, name = local] = item.trim().split(/\s+as\s+/);
-			if (local)
-				exported.push([name, local]);
-		}
-		return '';
-	});
-	code = code.replace(/^export\s+((?:async\s+)?function\*?|class|const|let)\s+([\w$]+)/gm, (_, kind, name) => {
-		exported.push([name, name]);
-		return `${kind} ${name}`;
-	});
-	if (/\bimport\s*\(|\bexport\s|\bimport\.meta\b|<\/script|<!--/i.test(code.replace(/\/\/.*$/gm, '')))
-		throw new Error(`${file}: a form this bundler does not take`);
-	if (exported.length === 0)
-		return `{\n${code}\n}\n`;
-	const names = exported.map(([name]) => name).join(', ');
-	const values = exported.map(([name, local]) => (name === local ? name : `${name}: ${local}`)).join(', ');
-	return `const { ${names} } = (() => {\n${code}\nreturn { ${values} };\n})();\n`;
-}
-
-const [programPath, outPath] = process.argv.slice(2);
-if (!programPath || !outPath) {
-	console.error('usage: node build.mjs PROGRAM.wasm OUT.html');
-	process.exit(2);
-}
-const script = sources.map(bundle).join('');
-const style = fs.readFileSync(path.join(modules, '@xterm/xterm/css/xterm.css'), 'utf8')
+const { outputFiles: [bundled] } = await esbuild.build({
+	entryPoints: [path.join(here, 'src/page.js')],
+	// What esbuild writes depends on paths relative to this, never on
+	// where the build runs from.
+	absWorkingDir: here,
+	bundle: true,
+	// The page runs it as a module script.
+	format: 'esm',
+	minify: true,
+	// The page is UTF-8: its texts stay as they are, not \u escapes.
+	charset: 'utf8',
+	plugins: [keepNotices],
+	write: false,
+});
+const script = bundled.text;
+// Either would end the inline script early or change how the HTML parser
+// reads it.
+if (/<\/script|<!--/i.test(script))
+	throw new Error('the bundled script holds </script or <!--');
+const style = fs.readFileSync(path.join(here, 'node_modules/@xterm/xterm/css/xterm.css'), 'utf8')
 	+ fs.readFileSync(path.join(here, 'page.css'), 'utf8');
 const program = zlib.gzipSync(fs.readFileSync(programPath), { level: 9 }).toString('base64').replace(/.{1,100}/g, '$&\n');
 const hash = crypto.createHash('sha256').update(script).digest('base64');
