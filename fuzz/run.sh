@@ -10,7 +10,7 @@ seconds=${1:-60}
 tests=${2:-build/tests/quenmira_program_tests}
 build=build-fuzz
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQUENMIRA_FUZZ=ON >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j
 
 # The seeds: every session the tests type, each with a first byte that

@@ -69,13 +69,13 @@ check_page() {
 
 # Builds the packages from a copy of the sources without Git in a folder of
 # its own, whose time stamps then come from the changelog:
-#   package_in SOURCE_FOLDER BUILD_FOLDER [CMAKE ARGUMENTS]
+#   package_in SOURCE_FOLDER BUILD_FOLDER PRESET
 package_in() {
 	local sources=$1 binaries=$2
 	shift 2
 	mkdir -p "$sources"
 	tar --exclude='./build*' --exclude=./.git -cf - . | (cd "$sources" && tar xf -)
-	cmake -S "$sources" -B "$binaries" -DQUENMIRA_OTHER_BUILDS=OFF "$@" >/dev/null
+	cmake -S "$sources" --preset "$1" -B "$binaries" >/dev/null
 	cmake --build "$binaries" -j >/dev/null
 	(cd "$binaries" && cpack >/dev/null)
 }
@@ -84,7 +84,7 @@ package_in() {
 # second under faketime), must give the same packages. The second copy's
 # sources lie in a folder with a blank in its name; its build does not,
 # since rpmbuild cannot take one:
-#   check_reproducible NAME "EXTENSION..." [CMAKE ARGUMENTS]
+#   check_reproducible NAME "EXTENSION..." PRESET
 check_reproducible() {
 	local name=$1 extensions=$2 extension
 	shift 2
@@ -100,7 +100,7 @@ check_reproducible() {
 	done
 }
 
-check_reproducible linux "deb rpm" -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF
+check_reproducible linux "deb rpm" program
 deb=$(ls "$work"/one-linux/build/quenmira_*.deb)
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 lintian --fail-on error,warning --display-info --pedantic "$deb"
@@ -170,7 +170,7 @@ fi
 check_session "$work/unpacked/quenmira-$version/build/quenmira"
 
 if [ -d "$build/windows" ]; then
-	check_reproducible windows zip --toolchain "$PWD/cmake/mingw-w64.cmake"
+	check_reproducible windows zip windows
 	zip=$(ls "$work"/one-windows/build/quenmira-*-windows-x86_64.zip)
 	echo "package: $(basename "$zip") ($(stat -c %s "$zip") bytes)"
 	mkdir "$work/zip"

@@ -14,7 +14,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The version as CMake has it from project().
-cmake -S . -B "$work/version" -DQUENMIRA_OTHER_BUILDS=OFF -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF >/dev/null
+cmake --preset program -B "$work/version" >/dev/null
 version=$(packaging/version.sh "$work/version")
 if ! git describe --exact-match --tags --match "v$version" HEAD >/dev/null 2>&1; then
 	echo "HEAD carries no tag v$version"
@@ -29,14 +29,13 @@ tarball=dist/quenmira-$version.tar.gz
 packaging/source-tarball.sh "$tarball" "$version"
 tar xzf "$tarball" -C "$work"
 sources=$work/quenmira-$version
-options=(-DQUENMIRA_OTHER_BUILDS=OFF -DQUENMIRA_TESTS=OFF -DQUENMIRA_BENCHMARKS=OFF)
-cmake -S "$sources" -B "$work/linux" "${options[@]}" >/dev/null
+cmake -S "$sources" --preset program -B "$work/linux" >/dev/null
 cmake --build "$work/linux" -j >/dev/null
 (cd "$work/linux" && cpack -G "DEB;RPM" >/dev/null)
-cmake -S "$sources" -B "$work/windows" "${options[@]}" --toolchain "$sources/cmake/mingw-w64.cmake" >/dev/null
+cmake -S "$sources" --preset windows -B "$work/windows" >/dev/null
 cmake --build "$work/windows" -j >/dev/null
 (cd "$work/windows" && cpack -G ZIP >/dev/null)
-cmake -S "$sources" -B "$work/wasm" "${options[@]}" --toolchain "$sources/cmake/wasm32-wasi.cmake" >/dev/null
+cmake -S "$sources" --preset wasm -B "$work/wasm" >/dev/null
 cmake --build "$work/wasm" -j >/dev/null
 npm ci --prefix "$sources/web" --no-audit --no-fund >/dev/null
 node "$sources/web/build.mjs" "$work/wasm/quenmira.wasm" "dist/quenmira-$version.html"
