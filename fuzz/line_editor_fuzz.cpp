@@ -91,6 +91,8 @@ void check(const line_editor& e, const terminal& t, const screen_model& s)
 // begun in it is left.
 constexpr char pause_byte = '\xff';
 
+constexpr std::size_t longest_line = 256 << 10;
+
 void pause(line_editor& e)
 {
 	int before = pending_keys_timeout_ms(e);
@@ -170,6 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 		model_write(s, screen_of(e));
 		screen_written(e);
 		check(e, t, s);
+		// Yanks can double a line at every key; past this the model's
+		// check, which costs the line's length at every piece, is what
+		// takes the time.
+		if (line_of(e).size() > longest_line)
+			break;
 	}
 	return 0;
 }

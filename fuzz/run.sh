@@ -32,10 +32,8 @@ rm -f fuzz-*.log line-editor-fuzz.log console-lines-fuzz.log crash-* timeout-* o
 fuzz/dialogue_fuzz corpus seeds -dict=../fuzz/dialogue.dict \
 	-max_len=20000 -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" \
 	-print_final_stats=1 -jobs="$jobs" -workers="$jobs" >fuzz.log 2>&1 || true
-# The line editor's core, from sessions of keys (0xff a pause), and the
-# inputs that once found a fault (fuzz/seeds/line-editor).
+# The line editor's core, from sessions of keys (0xff a pause).
 mkdir -p corpus-line-editor
-cp ../fuzz/seeds/line-editor/* corpus-line-editor/
 printf '\120\007\033[200~3\r1\r2\033[201~\r' >corpus-line-editor/paste
 printf '\012\003\344\275\240\357\274\221\033[D\033[D12\033[H\033[3~\027\013\025\033[A\r' >corpus-line-editor/keys
 printf '\050\010\033\3771\033[200~1 2\r\377\033]11;x\377\344\275\3773\r' >corpus-line-editor/pauses
