@@ -4,7 +4,8 @@
 // as signals, so that a long computation can be stopped, and a signal
 // flushes nothing. The terminal's own settings come back at the exit, at a
 // fatal signal and while suspended; a program in the background leaves
-// them to the foreground, and no way out waits on the terminal.
+// them to the foreground, and no way out waits on the terminal. This is
+// the POSIX side of a terminal session (terminal_port.h).
 #include "console/terminal.h"
 
 #include <cerrno>
@@ -17,14 +18,14 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "editor/line_editor.h"
 #include "console/posix_io.h"
+#include "console/terminal_port.h"
+#include "editor/line_screen.h"
 
 namespace {
 
 enum terminal_mode { as_found, waiting, editing };
 
-line_editor editor;
 // TERM says that the terminal takes no escape codes.
 bool dumb_terminal = false;
 termios original;
@@ -40,18 +41,12 @@ volatile sig_atomic_t paste_wanted = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
 bool job_control = false;
-bool input_ended = false;
-// Keys read from the terminal and not yet taken by the editor, and the
-// size of the last read.
-byte_queue unread;
+// The size of the last read of keys.
 std::size_t last_read = 0;
 // A read this large is no person typing but a paste, whose next piece is
 // waited for this long before the screen is drawn.
 constexpr std::size_t bulk_read = 1024;
 constexpr int bulk_pause_ms = 10;
-
-const char paste_mode_on[] = "\x1b[?2004h";
-const char paste_mode_off[] = "\x1b[?2004l";
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -104,7 +99,7 @@ void take_terminal()
 	taken = 1;
 	if (paste_wanted != 0 && paste_on == 0 && !dumb_terminal) {
 		paste_on = 1;
-		write_if_ready(echo_fd, paste_mode_on, sizeof paste_mode_on - 1);
+		write_if_ready(echo_fd, paste_mode_on.data(), paste_mode_on.size());
 	}
 }
 
@@ -116,7 +111,7 @@ void give_back_terminal()
 		return;
 	if (paste_on != 0) {
 		paste_on = 0;
-		write_if_ready(echo_fd, paste_mode_off, sizeof paste_mode_off - 1);
+		write_if_ready(echo_fd, paste_mode_off.data(), paste_mode_off.size());
 	}
 	set_modes(original);
 	taken = 0;
@@ -134,10 +129,8 @@ void set_paste_mode(bool on)
 	if (dumb_terminal || (paste_on != 0) == on || taken == 0)
 		return;
 	paste_on = on;
-	if (on)
-		write_echo(paste_mode_on, sizeof paste_mode_on - 1);
-	else
-		write_echo(paste_mode_off, sizeof paste_mode_off - 1);
+	std::string_view mode_bytes = on ? paste_mode_on : paste_mode_off;
+	write_echo(mode_bytes.data(), mode_bytes.size());
 }
 
 void catch_signal(int signal_number, void (*handler)(int), int flags)
@@ -170,6 +163,17 @@ void give_back_for_good()
 	give_back_terminal();
 }
 
+// Safe in a signal handler: the signal's own action, now, although the
+// handler blocks it.
+void raise_unblocked(int signal_number)
+{
+	sigset_t self;
+	sigemptyset(&self);
+	sigaddset(&self, signal_number);
+	raise(signal_number);
+	sigprocmask(SIG_UNBLOCK, &self, nullptr);
+}
+
 void wake_up()
 {
 	int saved = errno;
@@ -183,11 +187,7 @@ void wake_up()
 void on_ending_signal(int signal_number)
 {
 	give_back_terminal();
-	sigset_t self;
-	sigemptyset(&self);
-	sigaddset(&self, signal_number);
-	raise(signal_number);
-	sigprocmask(SIG_UNBLOCK, &self, nullptr);
+	raise_unblocked(signal_number);
 	_exit(128 + signal_number);
 }
 
@@ -201,12 +201,11 @@ void on_stop(int)
 	int saved = errno;
 	give_back_terminal();
 	default_action(SIGTSTP);
+	raise_unblocked(SIGTSTP);
+	// Here again after fg, or at once where nothing stops the program.
 	sigset_t stop;
 	sigemptyset(&stop);
 	sigaddset(&stop, SIGTSTP);
-	raise(SIGTSTP);
-	sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-	// Here again after fg, or at once where nothing stops the program.
 	sigprocmask(SIG_BLOCK, &stop, nullptr);
 	catch_signal(SIGTSTP, on_stop, SA_RESTART);
 	take_terminal();
@@ -282,40 +281,6 @@ void make_modes()
 	modes[editing] = raw;
 }
 
-struct window_size {
-	long columns;
-	long rows;
-};
-
-// 80 by 24 where the terminal does not say.
-window_size learn_window_size()
-{
-	winsize size {};
-	if (ioctl(0, TIOCGWINSZ, &size) != 0)
-		size = {};
-	return {size.ws_col > 0 ? size.ws_col : 80, size.ws_row > 0 ? size.ws_row : 24};
-}
-
-void start_editing()
-{
-	start_line(editor);
-	window_size w = learn_window_size();
-	set_terminal(editor, w.columns, w.rows, dumb_terminal);
-}
-
-void write_screen()
-{
-	std::string_view bytes = screen_of(editor);
-	write_echo(bytes.data(), bytes.size());
-	screen_written(editor);
-}
-
-void show_changes()
-{
-	refresh_line(editor);
-	write_screen();
-}
-
 enum class wait_result { input, timed_out, woken };
 
 // Waits up to `timeout` ms (-1: without end) for input, or for a signal
@@ -341,7 +306,7 @@ bool input_ready(int timeout)
 
 // Reads what the terminal has; false at its end (a hang-up, a closed
 // terminal).
-bool read_keys()
+bool read_keys(byte_queue& unread)
 {
 	char chunk[65536];
 	ssize_t n = read(0, chunk, sizeof chunk);
@@ -353,69 +318,92 @@ bool read_keys()
 	return n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
-void after_signals()
+} // namespace
+
+key_wait read_more_keys(byte_queue& unread)
 {
-	if (resized != 0) {
-		resized = 0;
-		window_size w = learn_window_size();
-		resize_line(editor, w.columns, w.rows);
-	}
-	if (continued != 0) {
-		continued = 0;
-		redraw_line(editor);
-	}
+	if (!input_ready(0) && (last_read < bulk_read || !input_ready(bulk_pause_ms)))
+		return key_wait::woken;
+	return read_keys(unread) ? key_wait::keys : key_wait::ended;
 }
 
-[[noreturn]] void interrupt_program()
+key_wait wait_for_keys(byte_queue& unread, int timeout_ms)
 {
-	write_screen();
-	give_back_for_good();
-	default_action(SIGINT);
-	sigset_t interrupt;
-	sigemptyset(&interrupt);
-	sigaddset(&interrupt, SIGINT);
-	raise(SIGINT);
-	sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
-	_exit(128 + SIGINT);
+	switch (wait_for_input(timeout_ms)) {
+	case wait_result::input: return read_keys(unread) ? key_wait::keys : key_wait::ended;
+	case wait_result::timed_out: return key_wait::timed_out;
+	case wait_result::woken: break;
+	}
+	return key_wait::woken;
 }
 
-void suspend_program()
+window_size terminal_window()
 {
-	if (!job_control)
-		return;
-	leave_line(editor);
-	write_screen();
-	kill(0, SIGTSTP);
-	// On a row of its own below what the shell wrote.
+	winsize size{};
+	if (ioctl(0, TIOCGWINSZ, &size) != 0)
+		size = {};
+	return {size.ws_col, size.ws_row};
+}
+
+bool take_resize(window_size& now)
+{
+	if (resized == 0)
+		return false;
+	resized = 0;
+	now = terminal_window();
+	return true;
+}
+
+bool take_continue()
+{
+	bool was = continued != 0;
 	continued = 0;
-	redraw_line(editor);
+	return was;
 }
 
-void end_line()
+bool terminal_is_dumb()
 {
-	write_screen();
+	return dumb_terminal;
+}
+
+void write_terminal(const char* data, std::size_t size)
+{
+	write_echo(data, size);
+}
+
+void begin_terminal_line()
+{
+	resized = 0;
+	continued = 0;
+	apply_mode(editing);
+	set_paste_mode(true);
+}
+
+void end_terminal_line()
+{
 	set_paste_mode(false);
 	apply_mode(waiting);
 }
 
-// Takes the keys read so far; true once they have ended the line.
-bool take_unread(std::string& line, bool& got_line)
+bool can_suspend()
 {
-	for (;;) {
-		switch (take_queued_keys(editor, unread, line)) {
-		case edit_event::none: return false;
-		case edit_event::line: got_line = true; return true;
-		case edit_event::end_of_input:
-			input_ended = true;
-			got_line = false;
-			return true;
-		case edit_event::interrupt: interrupt_program();
-		case edit_event::suspend: suspend_program(); break;
-		}
-	}
+	return job_control;
 }
 
-} // namespace
+void stop_for_shell()
+{
+	kill(0, SIGTSTP);
+	// The line is drawn again by the caller, once.
+	continued = 0;
+}
+
+[[noreturn]] void end_interrupted()
+{
+	give_back_for_good();
+	default_action(SIGINT);
+	raise_unblocked(SIGINT);
+	_exit(128 + SIGINT);
+}
 
 bool start_terminal_input(int echo)
 {
@@ -433,55 +421,4 @@ bool start_terminal_input(int echo)
 	catch_signals();
 	apply_mode(waiting);
 	return true;
-}
-
-bool read_terminal_line(std::string& line)
-{
-	if (input_ended)
-		return false;
-	resized = 0;
-	continued = 0;
-	start_editing();
-	apply_mode(editing);
-	set_paste_mode(true);
-	bool got_line = false;
-	for (;;) {
-		if (take_unread(line, got_line))
-			break;
-		// All that has arrived is taken before the screen is drawn, and a
-		// read that came in bulk is likely followed by more; a bracketed
-		// paste is drawn once it has all come. So a paste anywhere in a
-		// line costs one drawing, not one for each piece of it.
-		if (input_ready(0) || (last_read >= bulk_read && input_ready(bulk_pause_ms))) {
-			if (!read_keys())
-				break;
-			continue;
-		}
-		after_signals();
-		if (!in_paste(editor))
-			show_changes();
-		// An escape sequence or a paste that gets no further byte in time
-		// has ended.
-		int timeout = pending_keys_timeout_ms(editor);
-		wait_result waited = wait_for_input(timeout);
-		if (waited == wait_result::input && !read_keys())
-			break;
-		if (waited == wait_result::timed_out && timeout >= 0)
-			time_out_pending_keys(editor);
-		after_signals();
-	}
-	if (!got_line && !input_ended) {
-		// The terminal is gone: what was typed is still read.
-		input_ended = true;
-		leave_line(editor);
-		line = line_of(editor);
-		got_line = !line.empty();
-	}
-	end_line();
-	return got_line;
-}
-
-void note_terminal_output(std::string_view text)
-{
-	note_output(editor, text);
 }

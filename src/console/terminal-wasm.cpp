@@ -1,17 +1,19 @@
 // The terminal of a web page: the page hands over the keys typed into its
 // terminal widget, already in GBK, and shows what the program writes to
 // standard output, decoding it as GBK. The line editor draws there as on
-// any terminal. A page has no signals: Ctrl+C ends the program, Ctrl+Z does
-// nothing, and the page says when the width changes by waking the read.
+// any terminal (terminal_port.h). A page has no signals: Ctrl+C ends the
+// program, Ctrl+Z does nothing, and the page says when the width changes
+// by waking the read.
 #include "console/terminal.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "editor/characters.h"
 #include "console/console.h"
-#include "editor/line_editor.h"
 #include "console/posix_io.h"
+#include "console/terminal_port.h"
+#include "editor/characters.h"
+#include "editor/line_screen.h"
 
 namespace {
 
@@ -26,122 +28,102 @@ __attribute__((import_module("quenmira"), import_name("read_keys"))) std::int32_
 host_read_keys(char* data, std::int32_t size, std::int32_t timeout_ms);
 }
 
-line_editor editor;
 int echo_fd = 1;
-bool input_ended = false;
-byte_queue unread;
+// The window as the session last took it.
+window_size shown{};
 
-const char paste_mode_on[] = "\x1b[?2004h";
-const char paste_mode_off[] = "\x1b[?2004l";
-
-void write_echo(const char* data, std::size_t size)
+void write_echo(std::string_view bytes)
 {
-	write_all(echo_fd, data, size);
-}
-
-struct window_size {
-	long columns;
-	long rows;
-};
-
-// The page's terminal, 80 by 24 where it does not say; 0 columns when
-// there is none.
-window_size learn_window_size()
-{
-	std::int32_t columns = 0;
-	std::int32_t rows = 0;
-	if (host_terminal_size(&columns, &rows) == 0)
-		return {0, 0};
-	return {columns > 0 ? columns : 80, rows > 0 ? rows : 24};
-}
-
-void write_screen()
-{
-	std::string_view bytes = screen_of(editor);
-	write_echo(bytes.data(), bytes.size());
-	screen_written(editor);
-}
-
-void show_changes()
-{
-	refresh_line(editor);
-	write_screen();
-}
-
-// Waits for keys; false when the time passed or the width changed first.
-bool read_keys(int timeout)
-{
-	char chunk[65536];
-	std::int32_t n = host_read_keys(chunk, sizeof chunk, timeout);
-	if (n <= 0)
-		return false;
-	append_bytes(unread, chunk, static_cast<std::size_t>(n));
-	return true;
-}
-
-[[noreturn]] void interrupt_program()
-{
-	write_screen();
-	write_echo(paste_mode_off, sizeof paste_mode_off - 1);
-	std::_Exit(interrupted_status);
-}
-
-// Takes the keys read so far; true once they have ended the line.
-bool take_unread(std::string& line, bool& got_line)
-{
-	for (;;) {
-		switch (take_queued_keys(editor, unread, line)) {
-		case edit_event::none: return false;
-		case edit_event::line: got_line = true; return true;
-		case edit_event::end_of_input:
-			input_ended = true;
-			got_line = false;
-			return true;
-		case edit_event::interrupt: interrupt_program();
-		case edit_event::suspend: break;
-		}
-	}
+	write_all(echo_fd, bytes.data(), bytes.size());
 }
 
 } // namespace
 
 bool start_terminal_input(int echo)
 {
-	if (echo < 0 || learn_window_size().columns == 0)
+	std::int32_t columns = 0;
+	std::int32_t rows = 0;
+	if (echo < 0 || host_terminal_size(&columns, &rows) == 0)
 		return false;
 	echo_fd = echo;
 	read_gb18030_by_name();
 	return true;
 }
 
-bool read_terminal_line(std::string& line)
+// Every key the page has comes with the wait for it: nothing is left to
+// take without one.
+key_wait read_more_keys(byte_queue&)
 {
-	if (input_ended)
-		return false;
-	start_line(editor);
-	window_size shown = learn_window_size();
-	set_terminal(editor, shown.columns, shown.rows, false);
-	write_echo(paste_mode_on, sizeof paste_mode_on - 1);
-	bool got_line = false;
-	while (!take_unread(line, got_line)) {
-		if (!in_paste(editor))
-			show_changes();
-		int timeout = pending_keys_timeout_ms(editor);
-		if (read_keys(timeout))
-			continue;
-		window_size now = learn_window_size();
-		bool resized = now.columns != shown.columns;
-		resize_line(editor, now.columns, now.rows);
-		shown = now;
-		if (!resized && timeout >= 0)
-			time_out_pending_keys(editor);
-	}
-	write_screen();
-	write_echo(paste_mode_off, sizeof paste_mode_off - 1);
-	return got_line;
+	return key_wait::woken;
 }
 
-void note_terminal_output(std::string_view text)
+// The host's read ends with nothing both when the time has passed and
+// when the width has changed: a new width is what woke it.
+key_wait wait_for_keys(byte_queue& unread, int timeout_ms)
 {
-	note_output(editor, text);
+	char chunk[65536];
+	std::int32_t n = host_read_keys(chunk, sizeof chunk, timeout_ms);
+	if (n > 0) {
+		append_bytes(unread, chunk, static_cast<std::size_t>(n));
+		return key_wait::keys;
+	}
+	window_size now = terminal_window();
+	return now.columns != shown.columns ? key_wait::woken : key_wait::timed_out;
+}
+
+window_size terminal_window()
+{
+	std::int32_t columns = 0;
+	std::int32_t rows = 0;
+	host_terminal_size(&columns, &rows);
+	return {columns > 0 ? columns : 80, rows > 0 ? rows : 24};
+}
+
+bool take_resize(window_size& now)
+{
+	now = terminal_window();
+	bool changed = now.columns != shown.columns || now.rows != shown.rows;
+	shown = now;
+	return changed;
+}
+
+bool take_continue()
+{
+	return false;
+}
+
+bool terminal_is_dumb()
+{
+	return false;
+}
+
+void write_terminal(const char* data, std::size_t size)
+{
+	write_all(echo_fd, data, size);
+}
+
+void begin_terminal_line()
+{
+	shown = terminal_window();
+	write_echo(paste_mode_on);
+}
+
+void end_terminal_line()
+{
+	write_echo(paste_mode_off);
+}
+
+bool can_suspend()
+{
+	return false;
+}
+
+void stop_for_shell()
+{
+}
+
+[[noreturn]] void end_interrupted()
+{
+	write_echo(paste_mode_off);
+	std::_Exit(interrupted_status);
 }

@@ -543,13 +543,13 @@ void note_output(line_editor& e, std::string_view text)
 void set_terminal(line_editor& e, long columns, long rows, bool dumb)
 {
 	e.view.columns = columns;
-	e.view.rows = rows > 0 ? rows : LONG_MAX / 4;
+	e.view.rows = rows > 0 ? rows : unknown_height;
 	e.view.dumb = dumb;
 }
 
 void resize_line(line_editor& e, long columns, long rows)
 {
-	e.view.rows = rows > 0 ? rows : LONG_MAX / 4;
+	e.view.rows = rows > 0 ? rows : unknown_height;
 	flush_insertion(e);
 	resize_screen(e.view, e.line, e.cursor, columns);
 }

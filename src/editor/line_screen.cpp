@@ -155,7 +155,7 @@ void refresh_dumb(line_screen& s, std::string_view line)
 // edit in a long line costs what the screen shows, not the rest of the line.
 std::size_t drawing_limit(line_screen& s, std::string_view line, std::size_t offset)
 {
-	if (s.rows >= LONG_MAX / 8)
+	if (s.rows == unknown_height)
 		return line.size();
 	layout_mark at = cell_of(s, line, offset);
 	return advance(s, line, at, line.size(), at.row + s.rows).offset;

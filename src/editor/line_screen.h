@@ -17,6 +17,15 @@ struct layout_mark {
 	long column;
 };
 
+// The height of a terminal that does not say how high it is: the line is
+// drawn whole.
+constexpr long unknown_height = LONG_MAX / 4;
+
+// Bracketed paste on and off: while it is on, the terminal marks where a
+// paste begins and ends. Written by the terminals around each line read.
+constexpr std::string_view paste_mode_on = "\x1b[?2004h";
+constexpr std::string_view paste_mode_off = "\x1b[?2004l";
+
 struct line_screen {
 	// The terminal: its width, and whether it takes cursor movement at all
 	// (a dumb one gets the characters and backspaces alone).
@@ -24,7 +33,7 @@ struct line_screen {
 	bool dumb = false;
 	// Its height, where it is known: the line is drawn at most this many
 	// rows below the cursor.
-	long rows = LONG_MAX / 4;
+	long rows = unknown_height;
 
 	// Bytes to write to the terminal; the caller empties them.
 	std::string bytes;
