@@ -1,6 +1,6 @@
 #include "numbers/nan_rule.h"
-#include "streams/output.h"
 #include "routines.h"
+#include "streams/output.h"
 
 void ball(double a)
 {

@@ -1,5 +1,5 @@
-#include "streams/output.h"
 #include "routines.h"
+#include "streams/output.h"
 
 void exchange(double a, double b)
 {

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "routines.h"
 #include "streams/input.h"
 #include "streams/output.h"
-#include "routines.h"
 #include "streams/standard_streams.h"
 
 namespace {
@@ -62,8 +62,8 @@ read_status read_operands(dialogue_state& s, int count)
 // written; each failure writes the error message and reads again. False
 // when the input ends before the operands came.
 template <typename Rejects, typename Answer>
-bool validated_dialogue(dialogue_state& s, const char* prompt, int count, const char* error,
-	Rejects rejects, Answer answer)
+bool validated_dialogue(dialogue_state& s, const char* prompt, int count, const char* error, Rejects rejects,
+	Answer answer)
 {
 	write_line(prompt);
 	while (s.flag2 != 0) {
@@ -103,6 +103,9 @@ bool swap_dialogue(dialogue_state& s)
 		});
 }
 
+// Each dialogue is one call laid out as a table: prompt, operands, error,
+// the rule that turns them down, the result.
+// clang-format off
 bool division_dialogue(dialogue_state& s)
 {
 	return validated_dialogue(s, "请输入两个数（第二个数请不要输入0）：", 2, "error,请重新输入两个数：",
@@ -187,6 +190,7 @@ bool multiple_dialogue(dialogue_state& s)
 			write_whole_result("结果是：", common_multiple(static_cast<int>(a), static_cast<int>(b)));
 		});
 }
+// clang-format on
 
 enum class list_end { newline, input_ended, too_long, not_number };
 
@@ -222,24 +226,19 @@ bool list_dialogue()
 	for (;;) {
 		int count = 0;
 		switch (read_list(c, count)) {
-		case list_end::too_long:
-			write_line("error,最多只能输入100000个数，请重新输入：");
-			break;
-		case list_end::not_number:
-			write_line("error,请重新输入：");
-			break;
+		case list_end::too_long: write_line("error,最多只能输入100000个数，请重新输入："); break;
+		case list_end::not_number: write_line("error,请重新输入："); break;
 		case list_end::input_ended:
 			if (count == 0)
 				return false;
 			[[fallthrough]];
-		case list_end::newline:
-			sort_n_number(c, count - 1);
-			return true;
+		case list_end::newline: sort_n_number(c, count - 1); return true;
 		}
 	}
 }
 
 // Runs the dialogue of the choice; false when the input ended inside it.
+// clang-format off
 bool dispatch(dialogue_state& s)
 {
 	switch (s.choice) {
@@ -279,6 +278,7 @@ bool dispatch(dialogue_state& s)
 		return true;
 	}
 }
+// clang-format on
 
 // Reads the choice; anything that is not a 32-bit whole number becomes -1,
 // an invalid choice. False at the end of input.
@@ -344,8 +344,7 @@ constexpr const char* usage =
 	"  1    输入在某项功能仍在等待输入数时结束\n"
 	"  2    写入标准输出失败\n"
 	"  130  按了 Ctrl+C\n"
-	"\n"
-	QUENMIRA_MANUAL;
+	"\n" QUENMIRA_MANUAL;
 
 // Writes one of the texts that answer an option; the status of the run.
 int answer_option(const char* text)

@@ -1,7 +1,7 @@
 #include <cstdint>
 
-#include "streams/output.h"
 #include "routines.h"
+#include "streams/output.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <utility>
 
-#include "streams/output.h"
 #include "routines.h"
+#include "streams/output.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "text/byte_queue.h"
-#include "editor/encoding.h"
-#include "editor/characters.h"
 #include "console/posix_io.h"
 #include "console/terminal.h"
+#include "editor/characters.h"
+#include "editor/encoding.h"
+#include "text/byte_queue.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ int echo_target()
 // come, with nothing written back.
 bool terminal_echoes()
 {
-	termios modes {};
+	termios modes{};
 	return tcgetattr(0, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 

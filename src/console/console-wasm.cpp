@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "text/byte_queue.h"
-#include "editor/encoding.h"
 #include "console/posix_io.h"
 #include "console/terminal.h"
+#include "editor/encoding.h"
+#include "text/byte_queue.h"
 
 namespace {
 

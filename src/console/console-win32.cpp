@@ -16,8 +16,8 @@
 #include <string_view>
 #include <windows.h>
 
-#include "text/byte_queue.h"
 #include "console/pasted_line_end.h"
+#include "text/byte_queue.h"
 
 namespace {
 

@@ -24,8 +24,8 @@ __attribute__((import_module("quenmira"), import_name("terminal_size"))) std::in
 host_terminal_size(std::int32_t* columns, std::int32_t* rows);
 // Waits up to `timeout_ms` (no limit when negative) for typed bytes;
 // returns their count, 0 when the time passed or the size changed.
-__attribute__((import_module("quenmira"), import_name("read_keys"))) std::int32_t
-host_read_keys(char* data, std::int32_t size, std::int32_t timeout_ms);
+__attribute__((import_module("quenmira"), import_name("read_keys"))) std::int32_t host_read_keys(char* data,
+	std::int32_t size, std::int32_t timeout_ms);
 }
 
 int echo_fd = 1;

@@ -1,7 +1,7 @@
 #include "editor/encoding.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 
 #include "editor/characters.h"
 

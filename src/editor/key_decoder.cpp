@@ -15,12 +15,14 @@ constexpr decoded_key no_key = {key::none, 1, {}};
 
 // The keys sent as one control byte, by that byte; the others do nothing.
 // Tab comes as text and never gets here.
+// clang-format off
 constexpr key control_keys[0x20] = {
 	key::other, key::ctrl_a, key::ctrl_b, key::ctrl_c, key::ctrl_d, key::ctrl_e, key::ctrl_f, key::ctrl_g,
 	key::backspace, key::other, key::enter, key::ctrl_k, key::ctrl_l, key::enter, key::ctrl_n, key::other,
 	key::ctrl_p, key::other, key::ctrl_r, key::other, key::ctrl_t, key::ctrl_u, key::other, key::ctrl_w,
 	key::other, key::ctrl_y, key::ctrl_z, key::escape, key::other, key::other, key::other, key::ctrl_underscore,
 };
+// clang-format on
 
 bool is_printable(char c)
 {
@@ -246,7 +248,7 @@ decoded_key take_control_sequence(key_decoder& d, char c)
 	// ECMA-48 counts as an intermediate byte; no sequence a terminal sends
 	// has a bare number before one.
 	if (in_parameters && c == '$' && !d.parameters.empty() &&
-			d.parameters.find_first_not_of("0123456789") == std::string::npos)
+		d.parameters.find_first_not_of("0123456789") == std::string::npos)
 		return finish_sequence(d, c);
 	if (is_intermediate_byte(c)) {
 		d.escape = escape_state::control_intermediates;

@@ -8,8 +8,8 @@
 #include <string_view>
 
 enum class key {
-	none,  // the byte began or went on with something, or was dropped
-	text,  // characters to insert: one typed, or a run of a paste
+	none, // the byte began or went on with something, or was dropped
+	text, // characters to insert: one typed, or a run of a paste
 	enter,
 	ctrl_a,
 	ctrl_b,

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "text/byte_queue.h"
 #include "editor/key_decoder.h"
 #include "editor/line_screen.h"
+#include "text/byte_queue.h"
 
 enum class edit_event {
 	none,         // the keys are used up; the line is still being edited

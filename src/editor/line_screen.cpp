@@ -7,7 +7,7 @@
 namespace {
 
 // Everything written to the terminal besides the line and the question:
-constexpr std::string_view to_first_column = "\r";  // CR
+constexpr std::string_view to_first_column = "\r"; // CR
 // ED: erases from the cursor to the end of the screen.
 constexpr std::string_view erase_below = "\x1b[J";
 // CUP with no parameters: the cursor to the screen's first cell.
@@ -51,8 +51,7 @@ int cells_of(const line_screen& s, const character& c)
 
 // The layout from a known point up to `offset`, or up to the first
 // character shown on row `stop_row`, noting new known points on the way.
-layout_mark advance(line_screen& s, std::string_view line, layout_mark m, std::size_t offset,
-	long stop_row = LONG_MAX)
+layout_mark advance(line_screen& s, std::string_view line, layout_mark m, std::size_t offset, long stop_row = LONG_MAX)
 {
 	long width = layout_width(s);
 	while (m.offset < offset) {

@@ -1,8 +1,8 @@
 #include "streams/input.h"
 
-#include "text/bytes.h"
 #include "streams/input_window.h"
 #include "streams/number_grammar.h"
+#include "text/bytes.h"
 
 namespace {
 

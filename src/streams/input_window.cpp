@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "text/bytes.h"
 #include "streams/standard_streams.h"
+#include "text/bytes.h"
 
 input_window buffered;
 

@@ -124,7 +124,7 @@ bool scan_real(double& x)
 	int next = peek_input(k + 1);
 	double value = 0;
 	if (c == '0' && is_letter(next, 'x') &&
-	    (is_hex_digit(peek_input(k + 2)) || (peek_input(k + 2) == '.' && is_hex_digit(peek_input(k + 3))))) {
+		(is_hex_digit(peek_input(k + 2)) || (peek_input(k + 2) == '.' && is_hex_digit(peek_input(k + 3))))) {
 		skip_input(k + 2);
 		value = read_positional(16);
 	} else if (is_digit(c) || (c == '.' && is_digit(next))) {
