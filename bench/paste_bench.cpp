@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher.h"
-#include "terminal_driver.h"
+#include "support/launcher.h"
+#include "support/terminal_driver.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "reference_routines.h"
+#include "support/reference_routines.h"
 #include "streams/standard_streams.h"
 #include "routines.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "fake_console.h"
+#include "support/fake_console.h"
 #include "streams/input.h"
 #include "streams/standard_streams.h"
 #include "routines.h"

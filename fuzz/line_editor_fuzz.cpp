@@ -19,7 +19,7 @@
 
 #include "editor/characters.h"
 #include "editor/line_editor.h"
-#include "screen_model.h"
+#include "support/screen_model.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console_model.h"
+#include "support/console_model.h"
 
 namespace {
 

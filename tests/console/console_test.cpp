@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pseudo_terminal.h"
-#include "test.h"
+#include "support/harness.h"
+#include "support/pty_session.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "named_cases.h"
-#include "test.h"
-#include "tmux_session.h"
+#include "support/harness.h"
+#include "support/named_cases.h"
+#include "support/tmux_session.h"
 
 namespace {
 

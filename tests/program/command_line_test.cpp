@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "test.h"
+#include "support/harness.h"
 
 namespace {
 

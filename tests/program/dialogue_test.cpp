@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(MenuLoop, Transcript, testing::Values(
 	// Tab, vertical tab, form feed and a lone CR separate like blanks.
 	transcript{"OtherWhiteSpace", "1\t\v\f2\r3\n0\n", C + two + "结果为：5.000000\n" + G, 0},
 	transcript{"CarriageReturnLineEnds", "1\r\n1 2\r\n0\r\n", C + two + "结果为：3.000000\n" + G, 0}
-), name_of);
+), name_of<transcript>);
 
 INSTANTIATE_TEST_SUITE_P(RealOperations, Transcript, testing::Values(
 	once("Addition", "1\n1 2", two + "结果为：3.000000\n"),
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(RealOperations, Transcript, testing::Values(
 	once("BallOfNaNPasses", "8\nnan", ball_prompt + "结果为：nan\n"),
 	once("ProductUnderflowsFromNegative", "3\n-1e-200 1e-200", two + "结果为：0.000000\n"),
 	once("QuotientUnderflowsFromNegative", "4\n-1e-200 1e200", division_prompt + "结果为：0.000000\n")
-), name_of);
+), name_of<transcript>);
 
 
 // A NaN made from numbers is negative; a NaN operand keeps its sign, the
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(NaNRule, Transcript, testing::Values(
 	once("PowerOfNaN", "10\nnan 3", power_prompt + "结果为：nan\n"),
 	once("PowerOfNegativeNaN", "10\n-nan 2", power_prompt + "结果为：-nan\n"),
 	once("BallOfNegativeNaN", "8\n-nan", ball_prompt + "结果为：-nan\n")
-), name_of);
+), name_of<transcript>);
 
 INSTANTIATE_TEST_SUITE_P(Power, Transcript, testing::Values(
 	once("PowerOfTwo", "10\n2 10", power_prompt + "结果为：1024.000000\n"),
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Power, Transcript, testing::Values(
 		"结果为：8.000000\n"),
 	once("LargestExponentOverflows", "10\n2 2147483647", power_prompt + "结果为：inf\n"),
 	once("LargestExponentOfMinusOne", "10\n-1 2147483647", power_prompt + "结果为：-1.000000\n")
-), name_of);
+), name_of<transcript>);
 
 // How operands are taken from the input.
 INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Transcript, testing::Values(
 		"5e999999", two + "结果是：0.500000 0.333333\n"),
 	once("MidpointRoundsToEven", "3\n1.00000000000000011102230246251565404236316680908203125" +
 		std::string(kept_digits, '0') + " 4503599627370496", two + "结果为：4503599627370496.000000\n")
-), name_of);
+), name_of<transcript>);
 
 // What a Chinese input method types in full-width mode reads as ASCII.
 INSTANTIATE_TEST_SUITE_P(InputMethodForms, Transcript, testing::Values(
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(InputMethodForms, Transcript, testing::Values(
 	once("FullWidthCommaIsNoBlank", encode_gbk("1\n12，3\n12 3"), two + two_again + "结果为：15.000000\n"),
 	// Other Chinese text is no number: the line goes, as any other word.
 	once("ChineseWord", encode_gbk("1\n一 二\n1 2"), two + two_again + "结果为：3.000000\n")
-), name_of);
+), name_of<transcript>);
 
 INSTANTIATE_TEST_SUITE_P(NotANumber, Transcript, testing::Values(
 	transcript{"AtChoice", "abc def\n0\n", C + invalid + G, 0},
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(NotANumber, Transcript, testing::Values(
 		two + times(4, two_again) + "结果为：5.000000\n"),
 	transcript{"BinaryGarbage", "\x01\xff\xfe\x80 1\n1\n1\n1 1\n0\n",
 		C + invalid + G + C + two + "结果为：2.000000\n" + G, 0}
-), name_of);
+), name_of<transcript>);
 
 INSTANTIATE_TEST_SUITE_P(WholeNumberRange, Transcript, testing::Values(
 	transcript{"ChoiceBeyond32Bits", "4294967297\n0\n", C + invalid + G, 0},
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(WholeNumberRange, Transcript, testing::Values(
 		C + two + "结果为：3.000000\n" + G + C, 0},
 	transcript{"AnswerOfManyZerosEnds", "1\n1 2\n-0000000000000000000000000\n",
 		C + two + "结果为：3.000000\n" + G, 0}
-), name_of);
+), name_of<transcript>);
 
 INSTANTIATE_TEST_SUITE_P(EndOfInput, Transcript, testing::Values(
 	transcript{"NoInputAtAll", "", C, 0},
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(EndOfInput, Transcript, testing::Values(
 	// The operands of an earlier dialogue are never used again.
 	transcript{"NoOperandsFromEarlierDialogue", "1\n1 2\n1\n1\nx",
 		C + two + "结果为：3.000000\n" + G + C + two + two_again, 1}
-), name_of);
+), name_of<transcript>);
 
 TEST(Pipes, WritesGbkBytes)
 {

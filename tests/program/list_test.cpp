@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "reference_routines.h"
 #include "routines.h"
+#include "support/reference_routines.h"
 #include "transcript.h"
 
 namespace {
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(List, Transcript, testing::Values(
 	once("ManyTooMany", "14\n" + typed(counting(list_capacity + 500, 1)) + "5 4", enter + too_many + sorted + "4.000000 5.000000 \n"),
 	// About 620 KB of the longest "%lf" texts: many fills of the output buffer.
 	once("LongestTextsFillTheOutput", "14\n" + typed(extremes(2000)), enter + written(sorted_extremes(2000)))
-), name_of);
+), name_of<transcript>);
 
 // Many random lists in one session, each compared with the arrangement of
 // the reference bubble sort.

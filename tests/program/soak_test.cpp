@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reference_routines.h"
+#include "support/reference_routines.h"
 #include "transcript.h"
 
 namespace {

@@ -1,16 +1,18 @@
 // A table of whole sessions: the typed input, and all that the program
 // writes after its banner. Each file instantiates `Transcript` with its own
-// table.
+// table, named by name_of<transcript> (named_cases.h). Outside the unnamed
+// namespace, so that every file's Transcript is the same fixture, as gtest
+// wants of one test suite.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "test.h"
+#include "support/harness.h"
+#include "support/named_cases.h"
 
 struct transcript {
 	const char* name;
@@ -19,17 +21,7 @@ struct transcript {
 	int status;
 };
 
-inline void PrintTo(const transcript& t, std::ostream* os)
-{
-	*os << t.name;
-}
-
 class Transcript : public testing::TestWithParam<transcript> {};
-
-inline std::string name_of(const testing::TestParamInfo<transcript>& info)
-{
-	return info.param.name;
-}
 
 inline const std::string& C = choose;
 inline const std::string& G = go_on;

@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "reference_routines.h"
+#include "support/reference_routines.h"
 #include "transcript.h"
 
 namespace {
@@ -20,7 +20,7 @@ INSTANTIATE_TEST_SUITE_P(Remainder, Transcript, testing::Values(
 	once("SmallestIntByMinusOne", "5\n-2147483648 -1", remainder_prompt + "结果为：0\n"),
 	once("Rejections", "5\n7.5 2\n7 0\n7 -0\n3000000000 2\n7 nan\ninf 2\n7 2147483648\nx 2\n7 2",
 		remainder_prompt + times(8, remainder_again) + "结果为：1\n")
-), name_of);
+), name_of<transcript>);
 
 INSTANTIATE_TEST_SUITE_P(Factorial, Transcript, testing::Values(
 	once("OfZero", "6\n0", one_prompt + "结果为：1\n"),
@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Factorial, Transcript, testing::Values(
 	once("OfLargestInt", "6\n2147483647", one_prompt + "结果为：0\n"),
 	once("Rejections", "6\n-1\n2.5\n3000000000\nnan\ninf\nseven\n5",
 		one_prompt + times(6, one_again) + "结果为：120\n")
-), name_of);
+), name_of<transcript>);
 
 INSTANTIATE_TEST_SUITE_P(Prime, Transcript, testing::Values(
 	once("Two", "7\n2", prime_prompt + "结果为：Yes\n"),
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Prime, Transcript, testing::Values(
 	once("LargestInt", "7\n2147483647", prime_prompt + "结果为：Yes\n"),
 	once("Rejections", "7\n1\n0\n-7\n2.5\n3000000000\nnan\n-inf\n?\n3",
 		prime_prompt + times(8, prime_again) + "结果为：Yes\n")
-), name_of);
+), name_of<transcript>);
 
 INSTANTIATE_TEST_SUITE_P(Fibonacci, Transcript, testing::Values(
 	once("First", "9\n1", fibonacci_prompt + waiting_line + "结果为：1\n"),
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Fibonacci, Transcript, testing::Values(
 	// The waiting line comes only once the operand has passed.
 	once("Rejections", "9\n0\n-1\n1.5\n3000000000\nnan\ninf\nn\n2",
 		fibonacci_prompt + times(7, one_again) + waiting_line + "结果为：1\n")
-), name_of);
+), name_of<transcript>);
 
 INSTANTIATE_TEST_SUITE_P(CommonDivisor, Transcript, testing::Values(
 	once("Plain", "11\n12 18", pair_prompt + "结果是：6\n"),
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(CommonDivisor, Transcript, testing::Values(
 	once("LargestInts", "11\n2147483647 2147483647", pair_prompt + "结果是：2147483647\n"),
 	once("Rejections", "11\n-1 5\n5 -1\n1.5 3\n3 3000000000\nnan 3\n3 inf\n3 x\n4 6",
 		pair_prompt + times(7, pair_again) + "结果是：2\n")
-), name_of);
+), name_of<transcript>);
 
 INSTANTIATE_TEST_SUITE_P(CommonMultiple, Transcript, testing::Values(
 	once("Plain", "12\n4 6", pair_prompt + "结果是：12\n"),
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(CommonMultiple, Transcript, testing::Values(
 	once("Beyond32Bits", "12\n2147483647 2147483646", pair_prompt + "结果是：4611686011984936962\n"),
 	once("Rejections", "12\n-4 6\n4 6.5\n3000000000 1\nnan nan\n-inf 1\n* 1\n3 7",
 		pair_prompt + times(6, pair_again) + "结果是：21\n")
-), name_of);
+), name_of<transcript>);
 
 // prime writes its verdict: many of them in one session, each checked
 // against the reference trial division.

@@ -1,4 +1,4 @@
-#include "console_model.h"
+#include "support/console_model.h"
 
 #include <algorithm>
 

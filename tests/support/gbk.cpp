@@ -1,4 +1,4 @@
-#include "gbk.h"
+#include "support/gbk.h"
 
 #include <cerrno>
 #include <cstdio>

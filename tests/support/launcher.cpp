@@ -1,4 +1,4 @@
-#include "launcher.h"
+#include "support/launcher.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "screen_model.h"
+#include "support/screen_model.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -1,4 +1,4 @@
-#include "terminal_driver.h"
+#include "support/terminal_driver.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,7 +13,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
-#include "launcher.h"
+#include "support/launcher.h"
 
 // The settings a new pseudo-terminal has.
 termios fresh_modes();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -355,24 +354,4 @@ session_plan plan_session(unsigned seed)
 	for (int i = uniform(g, 16, 36); i > 0; i--)
 		plan.pieces.push_back(random_piece(g));
 	return plan;
-}
-
-std::string shown_bytes(std::string_view bytes, std::size_t limit)
-{
-	std::string s;
-	for (char c : bytes) {
-		if (s.size() >= limit) {
-			s += "...";
-			break;
-		}
-		auto u = static_cast<unsigned char>(c);
-		if (u >= 0x20 && u < 0x7f && c != '\\') {
-			s += c;
-		} else {
-			char escaped[8];
-			std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
-			s += escaped;
-		}
-	}
-	return s;
 }

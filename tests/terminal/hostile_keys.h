@@ -34,7 +34,3 @@ session_plan plan_session(unsigned seed);
 // Numbers one per line, `size` bytes or a little more, each line ended by
 // `line_end`.
 std::string number_column(std::mt19937& g, std::size_t size, std::string_view line_end);
-
-// The bytes with C escapes for all but printable ASCII, cut to about
-// `limit` characters.
-std::string shown_bytes(std::string_view bytes, std::size_t limit);

@@ -20,9 +20,8 @@
 #include <vector>
 
 #include "hostile_keys.h"
-#include "hostile_pty.h"
-#include "pseudo_terminal.h"
-#include "test.h"
+#include "support/harness.h"
+#include "support/pty_session.h"
 
 namespace {
 

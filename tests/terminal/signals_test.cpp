@@ -21,11 +21,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "hostile_keys.h"
-#include "hostile_pty.h"
-#include "named_cases.h"
-#include "pseudo_terminal.h"
-#include "test.h"
+#include "support/harness.h"
+#include "support/named_cases.h"
+#include "support/pty_session.h"
 
 namespace {
 

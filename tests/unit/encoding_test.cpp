@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor/encoding.h"
-#include "named_cases.h"
+#include "support/named_cases.h"
 
 namespace {
 

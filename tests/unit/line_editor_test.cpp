@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "editor/line_editor.h"
-#include "named_cases.h"
-#include "screen_model.h"
+#include "support/named_cases.h"
+#include "support/screen_model.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console_model.h"
-#include "named_cases.h"
+#include "support/console_model.h"
+#include "support/named_cases.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_console.h"
 #include "streams/input.h"
 #include "streams/standard_streams.h"
+#include "support/fake_console.h"
 
 namespace {
 

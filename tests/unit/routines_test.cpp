@@ -7,9 +7,9 @@
 #include <limits>
 #include <random>
 
-#include "reference_routines.h"
 #include "routines.h"
 #include "same_double.h"
+#include "support/reference_routines.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <utility>
 
-#include "reference_routines.h"
 #include "routines.h"
+#include "support/reference_routines.h"
 
 namespace {
 

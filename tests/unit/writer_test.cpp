@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "editor/characters.h"
-#include "fake_console.h"
-#include "gbk.h"
 #include "streams/output.h"
 #include "streams/standard_streams.h"
+#include "support/fake_console.h"
+#include "support/gbk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "test.h"
+#include "support/harness.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,14 +14,6 @@
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
-
-const std::string banner =
-	"欢迎使用Quenmira，本计算器有功能：\n1：加法\n2：减法\n3：乘法\n4：除法\n"
-	"5：求余\n6：求阶乘\n7：为您判断您的输入是否是素数\n8：求球的体积\n"
-	"9：求斐波那契数列的某一项\n10：求某个数的某次方\n11：求最大公约数\n"
-	"12：求最小公倍数\n13交换两个数\n14：为您输入的数排序\n0：退出\n";
-const std::string choose = "请选择功能：\n";
-const std::string go_on = "您是否继续使用本项目，是请按1，否请按0\n";
 
 namespace {
 

@@ -1,16 +1,14 @@
 // Tables of cases for parameterized tests, each case with a `name`, which
-// is its name in the test's name and in its messages. The functions are in
-// the unnamed namespace, where each test puts its cases, so that gtest
-// finds this PrintTo beside them; being constrained, it is chosen over
-// gtest's own.
+// is its name in the test's name and in its messages. Being constrained,
+// this PrintTo is chosen over gtest's own. gtest finds it beside the cases:
+// here, at the top, for a table that several files share (the transcripts),
+// and declared again in the unnamed namespace, where each test puts its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
-
-namespace {
 
 template <class test_case>
 	requires requires(const test_case& c) { c.name; }
@@ -24,5 +22,9 @@ std::string name_of(const testing::TestParamInfo<test_case>& info)
 {
 	return info.param.name;
 }
+
+namespace {
+
+using ::PrintTo;
 
 } // namespace

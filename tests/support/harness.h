@@ -8,9 +8,9 @@
 #include <vector>
 #include <sys/types.h>
 
-#include "gbk.h"
-#include "launcher.h"
-#include "terminal_driver.h"
+#include "support/gbk.h"
+#include "support/launcher.h"
+#include "support/terminal_driver.h"
 
 struct program_result {
 	std::string output; // decoded to UTF-8, CR LF read as LF
@@ -65,7 +65,12 @@ void send(live_program& p, std::string_view text);
 // Closes the program's input and returns its exit status.
 int finish_program(live_program& p);
 
-// The calculator's own texts, as the transcripts use them.
-extern const std::string banner;
-extern const std::string choose;
-extern const std::string go_on;
+// The calculator's own texts, as the transcripts use them. Inline, so that
+// a test's own texts made from them before main find them made already.
+inline const std::string banner =
+	"欢迎使用Quenmira，本计算器有功能：\n1：加法\n2：减法\n3：乘法\n4：除法\n"
+	"5：求余\n6：求阶乘\n7：为您判断您的输入是否是素数\n8：求球的体积\n"
+	"9：求斐波那契数列的某一项\n10：求某个数的某次方\n11：求最大公约数\n"
+	"12：求最小公倍数\n13交换两个数\n14：为您输入的数排序\n0：退出\n";
+inline const std::string choose = "请选择功能：\n";
+inline const std::string go_on = "您是否继续使用本项目，是请按1，否请按0\n";

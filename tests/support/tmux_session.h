@@ -1,7 +1,7 @@
 // Runs a program in a real terminal emulator, tmux, as a person at a
 // terminal would see it: keys sent one at a time, the screen read back row
 // by row with the cursor. Each session has a tmux server of its own, so that
-// tests run side by side.
+// tests run side by side, and no server outlives its test.
 #pragma once
 
 #include <chrono>
@@ -37,6 +37,7 @@ keystroke raw(std::string bytes);
 struct tmux_session {
 	std::string folder; // the socket, the home folder and tmux's errors
 	int server = -1;    // the server's process id
+	int watchdog = -1;  // our end of the pipe to the watchdog that ends the server if the test dies
 	tmux_session() = default;
 	tmux_session(const tmux_session&) = delete;
 	tmux_session& operator=(const tmux_session&) = delete;

@@ -1,4 +1,4 @@
-#include "tmux_session.h"
+#include "support/tmux_session.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,7 +12,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "test.h"
+#include "support/launcher.h"
+#include "support/terminal_driver.h"
 
 namespace {
 
@@ -88,6 +89,45 @@ std::string tmux(const tmux_session& s, std::vector<std::string> arguments)
 	return r.output;
 }
 
+// A tmux server is a daemon of its own, which outlives a test that is
+// killed (by ctest's time-out, or --stop-on-failure) before its destructor
+// could end it. So a watchdog outside the test's process group and tree
+// waits on a pipe that the test alone holds open: when the pipe ends
+// without the line that the destructor writes, the test is gone, however it
+// went, and the watchdog ends the server and removes the folder.
+void start_watchdog(tmux_session& s)
+{
+	int p[2];
+	if (pipe2(p, O_CLOEXEC) != 0)
+		throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+	// The pipe on descriptor 3: a command started with & in sh reads
+	// /dev/null unless it says otherwise. The sh ends at once, leaving the
+	// watchdog to init, so that a kill of the test's process tree misses it.
+	std::vector<std::string> command = {"/bin/sh", "-c",
+		"(if ! read -r line; then \"$1\" -S \"$2/socket\" kill-server; rm -rf \"$2\"; fi) <&3 3<&- &",
+		"sh", QUENMIRA_TMUX, s.folder};
+	std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_adddup2(&actions, p[0], 3);
+	launch_options options;
+	options.environment = &environment;
+	options.own_session = true;
+	pid_t pid = 0;
+	int failed = launch(pid, command, actions, options);
+	posix_spawn_file_actions_destroy(&actions);
+	close(p[0]);
+	if (failed != 0) {
+		close(p[1]);
+		throw std::runtime_error(std::string("cannot start the tmux watchdog: ") + std::strerror(failed));
+	}
+	wait_for_exit(pid);
+	s.watchdog = p[1];
+}
+
 std::string hex_byte(unsigned char c)
 {
 	char digits[3];
@@ -161,6 +201,13 @@ tmux_session::~tmux_session()
 	}
 	std::error_code ignored;
 	std::filesystem::remove_all(folder, ignored);
+	// The watchdog is told that all is done, and leaves a folder of the
+	// same name, made since, alone.
+	if (watchdog >= 0) {
+		ssize_t told = write(watchdog, "\n", 1);
+		(void)told;
+		close(watchdog);
+	}
 }
 
 std::string shell_words(const std::vector<std::string>& words)
@@ -183,6 +230,7 @@ void start_session(tmux_session& s, const std::vector<std::string>& command, int
 	if (mkdtemp(folder) == nullptr)
 		throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
 	s.folder = folder;
+	start_watchdog(s);
 	// The pane stays once the program has ended, so that its last screen
 	// and its exit status can still be read.
 	tmux(s, {"set-option", "-g", "status", "off", ";", "set-option", "-g", "remain-on-exit", "on", ";",

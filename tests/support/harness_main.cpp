@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "test.h"
+#include "support/harness.h"
 
 int main(int argc, char** argv)
 {
