@@ -148,7 +148,7 @@ bool next_terminal_piece()
 			return false;
 	} else {
 		char chunk[4096];
-		std::size_t n = read_some(0, chunk, sizeof chunk);
+		std::size_t n = read_waiting(0, chunk, sizeof chunk);
 		if (n == 0)
 			return false;
 		piece.assign(chunk, n);
@@ -180,7 +180,7 @@ void prepare_console()
 std::size_t read_console(char* data, std::size_t size)
 {
 	if (!terminal_input)
-		return read_some(0, data, size);
+		return read_waiting(0, data, size);
 	while (is_empty(pending))
 		if (!next_terminal_piece())
 			return 0;

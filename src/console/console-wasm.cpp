@@ -37,7 +37,7 @@ void prepare_console()
 std::size_t read_console(char* data, std::size_t size)
 {
 	if (!terminal_input)
-		return read_some(0, data, size);
+		return read_waiting(0, data, size);
 	while (is_empty(pending))
 		if (!next_terminal_line())
 			return 0;

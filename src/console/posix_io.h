@@ -19,7 +19,7 @@ inline void wait_for(int fd, short events)
 
 // Reads what is available, at least one byte; returns the count, 0 at the
 // end of input or on a read error.
-inline std::size_t read_some(int fd, char* data, std::size_t size)
+inline std::size_t read_waiting(int fd, char* data, std::size_t size)
 {
 	for (;;) {
 		ssize_t n = read(fd, data, size);
