@@ -295,10 +295,39 @@ decoded_key take_string_byte(key_decoder& d, char c)
 	return no_key;
 }
 
+// An Esc in a paste that did not begin its end marker: a '?', then the
+// bytes of the marker that matched, as text.
+decoded_key not_the_paste_end(key_decoder& d)
+{
+	d.text = "?" + d.parameters;
+	end_sequence(d, true);
+	return text_key(d, d.text);
+}
+
+// In a paste only its end marker, ESC [ 2 0 1 ~, is more than text; where
+// a byte departs from it, that byte is read again as pasted text.
+decoded_key take_paste_marker(key_decoder& d, char c)
+{
+	constexpr std::string_view paste_end = "[201~";
+	if (c != paste_end[d.parameters.size()]) {
+		decoded_key k = not_the_paste_end(d);
+		k.used = 0;
+		return k;
+	}
+	d.parameters += c;
+	if (d.parameters.size() < paste_end.size())
+		return no_key;
+	end_sequence(d, true);
+	end_paste(d);
+	return no_key;
+}
+
 decoded_key take_escape(key_decoder& d, char c)
 {
 	if (d.escape == escape_state::terminal_string)
 		return take_string_byte(d, c);
+	if (d.escape == escape_state::paste_marker)
+		return take_paste_marker(d, c);
 	// A character beyond ASCII continues no sequence.
 	if (!is_ascii(c))
 		return end_sequence(d, false);
@@ -328,8 +357,9 @@ decoded_key take_character_byte(key_decoder& d, char c)
 	return k;
 }
 
-// A control in a paste: a line end is a blank, held back until more text
-// follows it; the others are a '?', but Ctrl+C.
+// A control in a paste is text, never a key: a line end is a blank, held
+// back until more text follows it; an Esc may begin the paste's end
+// marker; every other control, Ctrl+C among them, is a '?'.
 decoded_key take_pasted(key_decoder& d, char c, bool cr)
 {
 	d.after_cr = c == '\r';
@@ -338,9 +368,7 @@ decoded_key take_pasted(key_decoder& d, char c, bool cr)
 	if (c == '\r' || c == '\n' || c == '\v' || c == '\f') {
 		d.held_blanks += ' ';
 	} else if (c == '\x1b') {
-		d.escape = escape_state::after_escape;
-	} else if (c == '\x03') {
-		return {key::pasted_ctrl_c, 1, {}};
+		begin_sequence(d, escape_state::paste_marker);
 	} else {
 		return text_key(d, "?");
 	}

@@ -51,15 +51,14 @@ enum class key {
 	escape,
 	lone_escape,
 	paste_start,
-	// Ctrl+C in the middle of a paste.
-	pasted_ctrl_c,
 	// A key that this editor does not bind.
 	other,
 };
 
 // Where an escape sequence begun stands: after ESC; in the parameters or
 // the intermediates of a control sequence (ESC [); after ESC O; in the
-// Linux console's ESC [ [; in a terminal string.
+// Linux console's ESC [ [; in a terminal string; in a paste, in what may
+// be its end marker.
 enum class escape_state {
 	none,
 	after_escape,
@@ -68,6 +67,7 @@ enum class escape_state {
 	single_shift,
 	function_key,
 	terminal_string,
+	paste_marker,
 };
 
 struct key_decoder {

@@ -338,7 +338,7 @@ edit_event accept(line_editor& e)
 
 // While a search runs, Ctrl+R looks further back, Ctrl+G or Esc alone
 // gives the line back as it was, Backspace shortens the query, and an Esc
-// or a paste begun goes on with it, as does Ctrl+C in a paste. Any other
+// or a paste begun goes on with it. Any other
 // key ends the search with the line found and then does what it does;
 // false for those.
 bool search_key(line_editor& e, key k)
@@ -349,8 +349,7 @@ bool search_key(line_editor& e, key k)
 	case key::lone_escape: end_search(e, false); return true;
 	case key::backspace: drop_from_query(e); return true;
 	case key::escape:
-	case key::paste_start:
-	case key::pasted_ctrl_c: return false;
+	case key::paste_start: return false;
 	default: end_search(e, true); return false;
 	}
 }
@@ -441,8 +440,6 @@ edit_event act(line_editor& e, decoded_key d)
 	case key::ctrl_r: start_search(e); break;
 	case key::ctrl_l: clear_screen(e.view); break;
 	case key::ctrl_c: leave_line(e); return edit_event::interrupt;
-	// The paste so far is the line as it stands; it is not drawn.
-	case key::pasted_ctrl_c: return edit_event::interrupt;
 	case key::ctrl_z: return edit_event::suspend;
 	case key::ctrl_g:
 	case key::escape:

@@ -211,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Hostile, testing::Range(1u, seed_count + 1),
 	[](const testing::TestParamInfo<unsigned>& info) { return std::string("seed_").append(std::to_string(info.param)); });
 
 // Ctrl+C halfway through a long paste into the list of choice 14, with the
-// paste markers or without: the program ends by SIGINT at once.
+// paste markers or without: the program ends by SIGINT at once. With the
+// markers, the key comes after the end marker of the paste so far, as a
+// terminal sends a key pressed while it pastes: inside one it is text.
 void interrupt_paste(pty_session& s, bool bracketed)
 {
 	std::mt19937 g(14);
@@ -222,9 +224,7 @@ void interrupt_paste(pty_session& s, bool bracketed)
 	ASSERT_TRUE(type_keys(s, marker + number_column(g, 20000, "\r"), 4096, 20s));
 	auto sent = clock_type::now();
 	// The rest is typed on for as long as the program takes it.
-	std::string rest = std::string("\x03").append(number_column(g, 20000, "\r"));
-	if (bracketed)
-		rest += "\x1b[201~\r";
+	std::string rest = std::string(bracketed ? "\x1b[201~\x03" : "\x03").append(number_column(g, 20000, "\r"));
 	type_keys(s, rest, 4096, 2s);
 	ASSERT_TRUE(wait_end(s, 3s)) << "still running 3 s after Ctrl+C, state " << process_state(s.pid);
 	auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - sent);

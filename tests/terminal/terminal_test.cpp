@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(Utf8, Terminal, testing::Values(
 	// A column copied from a spreadsheet is one list; nothing reaches the menu.
 	terminal_session{"PastedColumn", utf8, {"14\n", pasted("3\r1\r2\r") + "\r", "0\n"},
 		{"以升序排列输入的结果是：1.000000 2.000000 3.000000 \r\n您是否继续使用本项目，是请按1，否请按0"}, 0},
+	// A paste is data: its Ctrl+C is a '?', which no number starts with,
+	// and the rest of it after an Esc that is no end marker is kept.
+	terminal_session{"PasteControlsAreText", utf8, {"1\n", pasted("7\x1b" "8 \x03") + "\r", "1 2\n", "0\n"},
+		{"error,请重新输入两个数：", "结果为：3.000000"}, 0},
+	terminal_session{"PasteEscapeKeepsTheNextCharacter", utf8, {"14\n", pasted("7\x1b" "8") + "\r", "0\n"},
+		{"以升序排列输入的结果是：7.000000 8.000000 "}, 0},
 	// The pty has no shell with job control: Ctrl+Z changes nothing.
 	terminal_session{"CtrlZWithoutJobControl", utf8, {"1\n", "12 3" + ctrl_z, "4\n", "0\n"},
 		{"结果为：46.000000"}, 0},
