@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(List, Transcript, testing::Values(
 	once("NotANumber", "14\n1 2 x 3\n4 3", enter + list_again + sorted + "3.000000 4.000000 \n"),
 	once("NotANumberOnNextLine", "14\n1 2 \n? 3\n9", enter + list_again + sorted + "9.000000 \n"),
 	transcript{"EndAfterValue", "14\n3 1", C + enter + sorted + "1.000000 3.000000 \n" + G, 0},
+	transcript{"EndAfterOneValue", "14\n5", C + enter + sorted + "5.000000 \n" + G, 0},
 	transcript{"EndAfterSeparator", "14\n3 1 ", C + enter + sorted + "1.000000 3.000000 \n" + G, 0},
 	transcript{"EndBeforeAnyValue", "14\n \n", C + enter, 1},
 	transcript{"EndAfterRejectedList", "14\n1 x\n", C + enter + list_again, 1},
