@@ -112,7 +112,32 @@ double time_loop(const std::vector<std::string>& wine, const std::string& loop, 
 	return seconds;
 }
 
-double time_program(const std::vector<std::string>& wine, const std::string& program, const std::string& paste)
+// What the console wrote, without its escape sequences and line breaks,
+// so that text it wrapped reads whole.
+std::string plain(std::string_view bytes)
+{
+	std::string text;
+	for (std::size_t i = 0; i < bytes.size(); i++) {
+		if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+			for (i += 2; i < bytes.size() && (bytes[i] < '@' || bytes[i] > '~');)
+				i++;
+			continue;
+		}
+		if (bytes[i] != '\r' && bytes[i] != '\n')
+			text += bytes[i];
+	}
+	return text;
+}
+
+// A run of the program, and whether the sorted list held the whole paste:
+// under Wine the console can hand over a line before the rest of the paste
+// has come through the terminal, which ends the list there.
+struct program_run {
+	double seconds;
+	bool whole;
+};
+
+program_run time_program(const std::vector<std::string>& wine, const std::string& program, const std::string& paste)
 {
 	std::vector<std::string> command = wine;
 	command.push_back(program);
@@ -120,13 +145,42 @@ double time_program(const std::vector<std::string>& wine, const std::string& pro
 	if (!type_until(s, "", "请选择功能：") || !type_until(s, "14\r", "请输入："))
 		fail("the program did not ask for the list", s);
 	auto start_time = steady::now();
+	std::size_t from = s.output.size();
 	if (!type_until(s, paste, "以升序排列输入的结果是：") || !type_until(s, "", "您是否继续使用本项目"))
 		fail("the program did not sort the paste", s);
 	double seconds = seconds_since(start_time);
+	std::string answer = plain(std::string_view(s.output).substr(from));
+	std::string sorted = answer.substr(0, answer.find("您是否继续使用本项目"));
+	// The largest value ends the list; the console drops the blank after it.
+	bool whole = sorted.find(std::to_string(values) + ".000000") != std::string::npos;
 	if (!type_until(s, "0\r", "\n"))
 		fail("the program did not end", s);
 	finish(s);
-	return seconds;
+	return {seconds, whole};
+}
+
+// The best of the runs in which the paste was one list, with how many were
+// cut short; more runs are made for those.
+struct program_best {
+	double seconds = 1e9;
+	int whole = 0;
+	int cut = 0;
+};
+
+template <class timing>
+program_best best_whole_runs(timing time)
+{
+	program_best best;
+	for (int i = 0; i < 3 * runs && best.whole < runs; i++) {
+		program_run r = time();
+		if (!r.whole) {
+			best.cut++;
+			continue;
+		}
+		best.whole++;
+		best.seconds = std::min(best.seconds, r.seconds);
+	}
+	return best;
 }
 
 template <class timing>
@@ -155,13 +209,18 @@ int main(int argc, char** argv)
 	}
 	try {
 		double loop = best_of_runs([&] { return time_loop(wine, argv[4], column); });
-		double pasted = best_of_runs([&] { return time_program(wine, argv[3], column); });
-		double one_line = best_of_runs([&] { return time_program(wine, argv[3], line); });
+		program_best pasted = best_whole_runs([&] { return time_program(wine, argv[3], column); });
+		program_best one_line = best_whole_runs([&] { return time_program(wine, argv[3], line); });
 		std::printf("%d values pasted on Wine's console, the best of %d runs:\n", values, runs);
 		std::printf("  a bare ReadConsoleW loop, a line a read:  %6.2f s\n", loop);
-		std::printf("  the program, a column at choice 14:       %6.2f s  (%.2fx the loop; goal: 1.5x at most)\n",
-			pasted, pasted / loop);
-		std::printf("  the program, the same values on one line: %6.2f s\n", one_line);
+		if (pasted.whole > 0)
+			std::printf("  the program, a column at choice 14:       %6.2f s  (%.2fx the loop; goal: 1.5x at most)\n",
+				pasted.seconds, pasted.seconds / loop);
+		else
+			std::printf("  the program, a column at choice 14:       no run had the whole paste in one list\n");
+		if (one_line.whole > 0)
+			std::printf("  the program, the same values on one line: %6.2f s\n", one_line.seconds);
+		std::printf("  runs whose column the console cut short, not counted: %d\n", pasted.cut + one_line.cut);
 	} catch (const std::exception& e) {
 		std::fprintf(stderr, "%s\n", e.what());
 		return 1;
