@@ -32,11 +32,6 @@ int echo_fd = 1;
 // The window as the session last took it.
 window_size shown{};
 
-void write_echo(std::string_view bytes)
-{
-	write_all(echo_fd, bytes.data(), bytes.size());
-}
-
 } // namespace
 
 bool start_terminal_input(int echo)
@@ -76,7 +71,7 @@ window_size terminal_window()
 	std::int32_t columns = 0;
 	std::int32_t rows = 0;
 	host_terminal_size(&columns, &rows);
-	return {columns > 0 ? columns : 80, rows > 0 ? rows : 24};
+	return {columns, rows};
 }
 
 bool take_resize(window_size& now)
@@ -105,12 +100,12 @@ void write_terminal(const char* data, std::size_t size)
 void begin_terminal_line()
 {
 	shown = terminal_window();
-	write_echo(paste_mode_on);
+	write_terminal(paste_mode_on.data(), paste_mode_on.size());
 }
 
 void end_terminal_line()
 {
-	write_echo(paste_mode_off);
+	write_terminal(paste_mode_off.data(), paste_mode_off.size());
 }
 
 bool can_suspend()
@@ -124,6 +119,6 @@ void stop_for_shell()
 
 [[noreturn]] void end_interrupted()
 {
-	write_echo(paste_mode_off);
+	end_terminal_line();
 	std::_Exit(interrupted_status);
 }

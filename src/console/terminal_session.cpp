@@ -15,9 +15,8 @@ byte_queue unread;
 bool input_ended = false;
 
 // 80 by 24 where the terminal does not say.
-window_size window_or_default()
+window_size or_default(window_size w)
 {
-	window_size w = terminal_window();
 	return {w.columns > 0 ? w.columns : 80, w.rows > 0 ? w.rows : 24};
 }
 
@@ -37,8 +36,10 @@ void show_changes()
 void catch_up()
 {
 	window_size now{};
-	if (take_resize(now))
-		resize_line(editor, now.columns > 0 ? now.columns : 80, now.rows > 0 ? now.rows : 24);
+	if (take_resize(now)) {
+		now = or_default(now);
+		resize_line(editor, now.columns, now.rows);
+	}
 	if (take_continue())
 		redraw_line(editor);
 }
@@ -78,7 +79,7 @@ bool read_terminal_line(std::string& line)
 	if (input_ended)
 		return false;
 	start_line(editor);
-	window_size w = window_or_default();
+	window_size w = or_default(terminal_window());
 	set_terminal(editor, w.columns, w.rows, terminal_is_dumb());
 	begin_terminal_line();
 	bool got_line = false;
