@@ -5,6 +5,8 @@
 // platform's terminal is reached through terminal_port.h.
 #include "console/terminal.h"
 
+#include <chrono>
+
 #include "console/terminal_port.h"
 #include "editor/line_editor.h"
 
@@ -13,6 +15,9 @@ namespace {
 line_editor editor;
 byte_queue unread;
 bool input_ended = false;
+// When keys last came: what they began times out from then, however often
+// a signal wakes the wait meanwhile.
+std::chrono::steady_clock::time_point keys_came;
 
 // 80 by 24 where the terminal does not say.
 window_size or_default(window_size w)
@@ -72,6 +77,40 @@ bool take_unread(std::string& line, bool& got_line)
 	}
 }
 
+std::size_t unread_size()
+{
+	return unread.bytes.size() - unread.start;
+}
+
+void note_arrival(std::size_t before)
+{
+	if (unread_size() > before)
+		keys_came = std::chrono::steady_clock::now();
+}
+
+key_wait take_arrived_keys()
+{
+	std::size_t before = unread_size();
+	key_wait more = read_more_keys(unread);
+	note_arrival(before);
+	return more;
+}
+
+// Waits for keys up to the time left of what is pending.
+key_wait wait_for_more(int timeout)
+{
+	int left = timeout;
+	if (timeout >= 0) {
+		auto since = std::chrono::steady_clock::now() - keys_came;
+		long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+		left = ms >= timeout ? 0 : timeout - static_cast<int>(ms);
+	}
+	std::size_t before = unread_size();
+	key_wait waited = wait_for_keys(unread, left);
+	note_arrival(before);
+	return waited;
+}
+
 } // namespace
 
 bool read_terminal_line(std::string& line)
@@ -90,7 +129,7 @@ bool read_terminal_line(std::string& line)
 		// read that came in bulk is likely followed by more; a bracketed
 		// paste is drawn once it has all come. So a paste anywhere in a
 		// line costs one drawing, not one for each piece of it.
-		key_wait more = read_more_keys(unread);
+		key_wait more = take_arrived_keys();
 		if (more == key_wait::ended)
 			break;
 		if (more == key_wait::keys)
@@ -101,7 +140,7 @@ bool read_terminal_line(std::string& line)
 		// An escape sequence or a paste that gets no further byte in time
 		// has ended.
 		int timeout = pending_keys_timeout_ms(editor);
-		key_wait waited = wait_for_keys(unread, timeout);
+		key_wait waited = wait_for_more(timeout);
 		if (waited == key_wait::ended)
 			break;
 		if (waited == key_wait::timed_out && timeout >= 0)

@@ -218,6 +218,40 @@ TEST(TerminalPauses, PasteWithoutEndMarkerTimesOut)
 	EXPECT_NE(screen.find("结果为：3.000000"), std::string::npos) << screen;
 }
 
+// A time-out runs from the last key, whatever signal comes meanwhile:
+// the window resized between 60 and 80 columns every `every` for `span`.
+std::string screen_with_resizes(const std::string& before, std::chrono::milliseconds every,
+	std::chrono::milliseconds span, const std::string& after)
+{
+	pty_session s = start_session(80);
+	wait_quiet(s, 150ms, 20s);
+	type_keys(s, "1\r", 64, 5s);
+	read_for(s, 300ms);
+	type_keys(s, before, 64, 5s);
+	for (auto waited = 0ms; waited < span; waited += every) {
+		read_for(s, every);
+		set_width(s, waited / every % 2 == 0 ? 60 : 80);
+	}
+	type_keys(s, after, 64, 5s);
+	read_for(s, 300ms);
+	type_keys(s, "0\r", 64, 5s);
+	wait_end(s, 5s);
+	stop_session(s);
+	return s.screen;
+}
+
+TEST(TerminalPauses, LoneEscapeTimesOutThroughResizes)
+{
+	std::string screen = screen_with_resizes("1 2\x1b", 200ms, 2s, "3\r");
+	EXPECT_NE(screen.find("结果为：24.000000"), std::string::npos) << screen;
+}
+
+TEST(TerminalPauses, PasteWithoutEndMarkerTimesOutThroughResizes)
+{
+	std::string screen = screen_with_resizes("\x1b[200~1 2", 300ms, 3s, "\r");
+	EXPECT_NE(screen.find("结果为：3.000000"), std::string::npos) << screen;
+}
+
 // Bracketed paste is on only while a line is read, and off at the end.
 TEST(Terminal, PasteModeOnlyWhileReading)
 {
