@@ -27,33 +27,70 @@ void forget_undo(line_editor& e)
 {
 	e.undo.clear();
 	e.undo_bytes = 0;
+	e.paste_edit_open = false;
+}
+
+// The changes kept take at most as much as the history may; one larger
+// than that cannot be kept, nor any before it.
+void keep_undo_bounded(line_editor& e)
+{
+	while (e.undo_bytes > history_limit) {
+		e.undo_bytes -= e.undo.front().removed.size() + e.undo.front().inserted.size();
+		e.undo.pop_front();
+	}
 }
 
 // Every change to the line goes through here, so that it can be taken
-// back. The changes kept take at most as much as the history may; one
-// larger than that cannot be kept, nor any before it.
+// back; one that changes nothing is no change.
 void replace(line_editor& e, std::size_t at, std::size_t count, std::string_view text, std::size_t cursor)
 {
+	std::size_t cursor_before = e.cursor;
+	e.cursor = cursor;
+	if (e.line.compare(at, count, text) == 0)
+		return;
+	e.paste_edit_open = false;
 	if (count + text.size() > history_limit) {
 		forget_undo(e);
 	} else {
-		e.undo.push_back({at, e.line.substr(at, count), std::string(text), e.cursor});
+		e.undo.push_back({at, e.line.substr(at, count), std::string(text), cursor_before});
 		e.undo_bytes += count + text.size();
-		while (e.undo_bytes > history_limit) {
-			e.undo_bytes -= e.undo.front().removed.size() + e.undo.front().inserted.size();
-			e.undo.pop_front();
-		}
+		keep_undo_bounded(e);
 	}
 	e.line.replace(at, count, text);
 	mark_stale(e, at);
-	e.cursor = cursor;
 }
+
+// A piece of a paste after the first goes into the change the first made.
+bool continues_paste(const line_editor& e)
+{
+	return e.paste_edit_open && (e.undo.empty() || e.undo.back().at + e.undo.back().inserted.size() == e.cursor);
+}
+
+void add_pasted_to_query(line_editor& e);
 
 void flush_insertion(line_editor& e)
 {
 	if (e.insertion.empty())
 		return;
-	replace(e, e.cursor, 0, e.insertion, e.cursor + e.insertion.size());
+	if (e.searching) {
+		if (!e.keys.pasting)
+			add_pasted_to_query(e);
+		return;
+	}
+	if (continues_paste(e)) {
+		// Where the paste's first pieces were too large to keep, none is.
+		if (!e.undo.empty()) {
+			e.undo.back().inserted += e.insertion;
+			e.undo_bytes += e.insertion.size();
+			keep_undo_bounded(e);
+		}
+		e.line.insert(e.cursor, e.insertion);
+		mark_stale(e, e.cursor);
+		e.cursor += e.insertion.size();
+	} else {
+		replace(e, e.cursor, 0, e.insertion, e.cursor + e.insertion.size());
+	}
+	e.paste_edit_open = e.keys.pasting;
 	e.insertion.clear();
 }
 
@@ -79,6 +116,7 @@ void undo_edit(line_editor& e)
 	line_edit edit = std::move(e.undo.back());
 	e.undo.pop_back();
 	e.undo_bytes -= edit.removed.size() + edit.inserted.size();
+	e.paste_edit_open = false;
 	e.line.replace(edit.at, edit.inserted.size(), edit.removed);
 	mark_stale(e, edit.at);
 	// A dumb terminal's cursor stays at the end of the line.
@@ -100,25 +138,39 @@ void add_to_history(line_editor& e, const std::string& text)
 	}
 }
 
+// History line `index` as it stands, with the edits made to it since
+// this line began.
+const std::string& history_line(const line_editor& e, std::size_t index)
+{
+	auto kept = e.edited.find(index);
+	return kept != e.edited.end() ? kept->second : e.history[index];
+}
+
+// The line shown, `shown`, is left: it keeps its edits until Enter.
+void keep_edits(line_editor& e, const std::string& shown)
+{
+	if (e.history_index == e.history.size())
+		e.newest = shown;
+	else if (shown != e.history[e.history_index])
+		e.edited[e.history_index] = shown;
+	else
+		e.edited.erase(e.history_index);
+}
+
 // Shows history line `index` (the size of the history: the line being
-// typed). The line left keeps its edits until Enter; the undo of one line
-// does not reach into another.
-void show_history(line_editor& e, std::size_t index)
+// typed), with the cursor at `cursor` (npos: its end). The undo of one
+// line does not reach into another.
+void show_history(line_editor& e, std::size_t index, std::size_t cursor = std::string::npos)
 {
 	std::size_t n = e.history.size();
 	if (index > n || index == e.history_index)
 		return;
-	if (e.history_index == n)
-		e.newest = e.line;
-	else if (e.line != e.history[e.history_index])
-		e.edited[e.history_index] = e.line;
-	else
-		e.edited.erase(e.history_index);
+	keep_edits(e, e.line);
 	e.history_index = index;
-	auto kept = e.edited.find(index);
-	e.line = index == n ? e.newest : kept != e.edited.end() ? kept->second : e.history[index];
-	e.cursor = e.line.size();
+	e.line = index == n ? e.newest : history_line(e, index);
+	e.cursor = e.view.dumb ? e.line.size() : std::min(cursor, e.line.size());
 	mark_stale(e, 0);
+	cursor_moved(e);
 	forget_undo(e);
 }
 
@@ -210,20 +262,23 @@ void yank(line_editor& e)
 }
 
 // Ctrl+R. While a search runs the line shows it; the line found, or the
-// line as it was, comes back when it ends. The query is found with
-// Knuth, Morris and Pratt's method, so that a search costs the bytes of
-// history it reads, whatever they hold.
-std::vector<std::size_t> borders_of(std::string_view pattern)
+// line as it was, comes back when it ends. The lines are searched as they
+// stand, edits and all. The query is found with Knuth, Morris and Pratt's
+// method, so that a search costs the bytes of history it reads, whatever
+// they hold; the query's borders grow with it.
+void grow_borders(std::vector<std::size_t>& border, std::string_view pattern)
 {
-	std::vector<std::size_t> border(pattern.size() + 1, 0);
-	for (std::size_t i = 1, k = 0; i < pattern.size(); i++) {
+	// border[i]: the longest proper border of the pattern's first i bytes.
+	while (border.size() < 2)
+		border.push_back(0);
+	for (std::size_t i = border.size() - 1; i < pattern.size(); i++) {
+		std::size_t k = border[i];
 		while (k > 0 && pattern[i] != pattern[k])
 			k = border[k];
 		if (pattern[i] == pattern[k])
 			k++;
-		border[i + 1] = k;
+		border.push_back(k);
 	}
-	return border;
 }
 
 std::size_t find_in(std::string_view text, std::string_view pattern, const std::vector<std::size_t>& border)
@@ -245,12 +300,13 @@ const char failed_search_label[] = "(failed reverse-i-search)`";
 void show_search(line_editor& e)
 {
 	bool found = e.found != std::string::npos;
-	const std::string& text = found ? e.history[e.found] : e.before_search;
-	e.line = e.search_failed ? failed_search_label : search_label;
-	e.line += e.query;
-	e.line += "': ";
-	std::size_t start = e.line.size();
-	e.line += text;
+	const std::string& text = found ? history_line(e, e.found) : e.before_search;
+	std::string shown = e.search_failed ? failed_search_label : search_label;
+	shown += e.query;
+	shown += "': ";
+	std::size_t start = shown.size();
+	shown += text;
+	e.line = std::move(shown);
 	e.cursor = e.view.dumb ? e.line.size() : start + (found ? e.found_at : e.cursor_before_search);
 	mark_stale(e, 0);
 	cursor_moved(e);
@@ -262,41 +318,46 @@ void search_from(line_editor& e, std::size_t from)
 	e.search_failed = false;
 	if (e.query.empty()) {
 		e.found = std::string::npos;
-	} else {
-		std::vector<std::size_t> border = borders_of(e.query);
-		std::size_t i = std::min(from, e.history.size());
-		for (; i-- > 0;) {
-			std::size_t at = find_in(e.history[i], e.query, border);
-			if (at != std::string::npos) {
-				e.found = i;
-				e.found_at = at;
-				break;
-			}
-		}
-		e.search_failed = i == std::string::npos;
+		return;
 	}
-	show_search(e);
+	std::size_t i = std::min(from, e.history.size());
+	for (; i-- > 0;) {
+		std::size_t at = find_in(history_line(e, i), e.query, e.query_borders);
+		if (at != std::string::npos) {
+			e.found = i;
+			e.found_at = at;
+			break;
+		}
+	}
+	e.search_failed = i == std::string::npos;
 }
 
 void start_search(line_editor& e)
 {
+	keep_edits(e, e.line);
 	e.searching = true;
 	e.before_search = e.line;
 	e.cursor_before_search = e.cursor;
 	e.query.clear();
+	e.query_borders.clear();
 	e.found = std::string::npos;
 	search_from(e, e.history.size());
+	show_search(e);
 }
 
-// A longer query is looked for from the line found on; where the shorter
-// one was not found, neither is it.
+// A longer query is looked for from where the shorter one was found on:
+// still there, it is the first in that line too. Where the shorter one was
+// not found, neither is it.
 void add_to_query(line_editor& e, std::string_view text)
 {
+	std::size_t matched = e.query.size();
 	e.query += text;
+	grow_borders(e.query_borders, e.query);
 	if (e.search_failed)
-		show_search(e);
-	else
-		search_from(e, e.found == std::string::npos ? e.history.size() : e.found + 1);
+		return;
+	if (e.found != std::string::npos && history_line(e, e.found).compare(e.found_at + matched, text.size(), text) == 0)
+		return;
+	search_from(e, e.found == std::string::npos ? e.history.size() : e.found + 1);
 }
 
 void drop_from_query(line_editor& e)
@@ -305,26 +366,26 @@ void drop_from_query(line_editor& e)
 	for (std::size_t n; p < e.query.size() && p + (n = character_length(e.query, p)) < e.query.size();)
 		p += n;
 	e.query.resize(p);
+	e.query_borders.resize(std::min(e.query_borders.size(), p + 1));
 	search_from(e, e.history.size());
+	show_search(e);
 }
 
 // Ends the search with the line found (`keep`), or with the line as it
-// was.
+// was. The line found is shown as Up and Down show a line.
 void end_search(line_editor& e, bool keep)
 {
 	e.searching = false;
-	bool found = keep && e.found != std::string::npos;
 	e.line = e.before_search;
 	e.cursor = e.cursor_before_search;
 	mark_stale(e, 0);
 	cursor_moved(e);
-	if (!found)
+	if (!keep || e.found == std::string::npos)
 		return;
-	if (e.history_index == e.history.size())
-		e.newest = e.before_search;
-	e.history_index = e.found;
-	const std::string& line = e.history[e.found];
-	replace(e, 0, e.line.size(), line, e.view.dumb ? line.size() : e.found_at);
+	if (e.found == e.history_index)
+		move_cursor(e, e.found_at);
+	else
+		show_history(e, e.found, e.found_at);
 }
 
 edit_event accept(line_editor& e)
@@ -338,13 +399,15 @@ edit_event accept(line_editor& e)
 
 // While a search runs, Ctrl+R looks further back, Ctrl+G or Esc alone
 // gives the line back as it was, Backspace shortens the query, and an Esc
-// or a paste begun goes on with it. Any other
-// key ends the search with the line found and then does what it does;
-// false for those.
+// or a paste begun goes on with it. Any other key ends the search with
+// the line found and then does what it does; false for those.
 bool search_key(line_editor& e, key k)
 {
 	switch (k) {
-	case key::ctrl_r: search_from(e, e.found == std::string::npos ? e.history.size() : e.found); return true;
+	case key::ctrl_r:
+		search_from(e, e.found == std::string::npos ? e.history.size() : e.found);
+		show_search(e);
+		return true;
 	case key::ctrl_g:
 	case key::lone_escape: end_search(e, false); return true;
 	case key::backspace: drop_from_query(e); return true;
@@ -354,28 +417,34 @@ bool search_key(line_editor& e, key k)
 	}
 }
 
-// The query grows by one character at a time, as it was typed, so that
-// where a longer query is not found the line found last stays shown. A
-// paste's blanks go in with the character after them.
+// Typed, the query grows by one character at a time, so that where a
+// longer query is not found the line found last stays shown; pasted, it
+// grows by the whole paste, once it has come.
 void add_typed_to_query(line_editor& e, std::string_view text)
 {
-	std::size_t start = 0;
-	for (std::size_t i = 0; i < text.size() && is_ascii(text[i]); i++) {
-		if (!is_blank(text[i]) || !e.keys.pasting) {
-			add_to_query(e, text.substr(start, i + 1 - start));
-			start = i + 1;
-		}
+	for (std::size_t i = 0, n; i < text.size(); i += n) {
+		n = is_ascii(text[i]) ? 1 : text.size() - i;
+		add_to_query(e, text.substr(i, n));
 	}
-	if (start < text.size())
-		add_to_query(e, text.substr(start));
+	show_search(e);
+}
+
+void add_pasted_to_query(line_editor& e)
+{
+	add_to_query(e, e.insertion);
+	e.insertion.clear();
+	show_search(e);
 }
 
 void insert(line_editor& e, std::string_view text)
 {
-	if (e.searching)
-		add_typed_to_query(e, text);
-	else
+	if (!e.searching || e.keys.pasting) {
 		e.insertion += text;
+		return;
+	}
+	if (!e.insertion.empty())
+		add_pasted_to_query(e);
+	add_typed_to_query(e, text);
 }
 
 void delete_at_cursor(line_editor& e)
@@ -522,6 +591,12 @@ void screen_written(line_editor& e)
 
 void leave_line(line_editor& e)
 {
+	// A search cut short by the end of input or Ctrl+C gives the line found.
+	if (e.searching) {
+		if (!e.insertion.empty())
+			add_pasted_to_query(e);
+		end_search(e, true);
+	}
 	flush_insertion(e);
 	leave_screen_line(e.view, e.line, e.cursor);
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/key_decoder.h"
 #include "editor/line_screen.h"
@@ -61,6 +62,9 @@ struct line_editor {
 	std::string killed;
 	std::deque<line_edit> undo;
 	std::size_t undo_bytes = 0;
+	// A paste comes in pieces, as the terminal sends it, and is one edit:
+	// the pieces still to come go into the last change.
+	bool paste_edit_open = false;
 
 	// Ctrl+R: the text searched for, the history line found and where in
 	// it (npos while none is), the line as it was before; the line shown
@@ -68,6 +72,7 @@ struct line_editor {
 	bool searching = false;
 	bool search_failed = false;
 	std::string query;
+	std::vector<std::size_t> query_borders;
 	std::size_t found = std::string::npos;
 	std::size_t found_at = 0;
 	std::string before_search;

@@ -148,7 +148,15 @@ INSTANTIATE_TEST_SUITE_P(Editing, Keys, testing::Values(
 	keys_case{"UndoEveryEditBackToTheStart", "1\x7f" "2" + left + "\x1b[3~\x1f\x1f\x1f\x1f\x1f", "", 0},
 	keys_case{"UndoSwap", "abc\x14\x1f", "abc", 3},
 	keys_case{"UndoYank", "12 34\x17\x19\x19\x1f", "12 34", 5},
-	keys_case{"CtrlSlashIsUndoToo", "1 2\x17\x1f\x1f", "", 0}
+	keys_case{"CtrlSlashIsUndoToo", "1 2\x17\x1f\x1f", "", 0},
+	keys_case{"UndoPutsTheCursorBack", "12 34\x01\x0b\x1f", "12 34", 0},
+	keys_case{"UndoAPaste", "9" + left + "\x1b[200~1 2\r3\x1b[201~\x1f", "9", 0},
+	// A key that changes nothing is no step to undo.
+	keys_case{"NoOpBackspaceIsNoStep", "12\x01\x7f\x1f", "", 0},
+	keys_case{"NoOpSwapIsNoStep", "aa\x14\x1f", "", 0},
+	keys_case{"NoOpYankIsNoStep", "1\x19\x1f", "", 0},
+	keys_case{"AltShiftBMovesBack", "ab cd\x1b" "BX", "ab Xcd", 4},
+	keys_case{"AltShiftFMovesOn", "ab cd\x01\x1b" "FX", "abX cd", 3}
 ), name_of<keys_case>);
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Keys, testing::Values(
@@ -439,8 +447,86 @@ INSTANTIATE_TEST_SUITE_P(Core, Search, testing::Values(
 	search_case{"TabInTheQuery", "\x12\t", "a\tb"},
 	search_case{"DownAfterASearch", "\x12" "32\x1b[B", "a\tb"},
 	search_case{"DownBackToTheLineTyped", "7 8\x12" "3\x1b[C\x1b[B", "7 8"},
-	search_case{"UndoAfterASearch", "5\x12" "7\x1b[C\x1f", "5"}
+	// The undo of the line typed does not reach into the line found.
+	search_case{"UndoAfterASearch", "5\x12" "7\x1b[C\x1f", "7"},
+	search_case{"BackspaceLooksAgain", "\x12" "32\x7f", "33 3"},
+	// Pasted, the query is looked for whole: where it is nowhere, the line
+	// found before the paste stays.
+	search_case{"PastedQueryNowhere", "\x12" "3\x1b[200~19\x1b[201~", "33 3"},
+	search_case{"PastedQueryInPieces", "\x12\x1b[200~3\x1b[201~\x1b[200~1\x1b[201~", "31 1"}
 ), name_of<search_case>);
+
+// A query that overlaps itself in the line, typed or pasted: "112" stands
+// in "1112" from its second character.
+TEST_F(LineEditor, QueryOverlappingItself)
+{
+	for (std::string query : {"112", "\x1b[200~112\x1b[201~"}) {
+		line_editor e;
+		lines_of(e, "1112\r");
+		EXPECT_EQ(lines_of(e, "\x12" + query + "\x1b[CX\r"), std::vector<std::string>{"11X12"}) << query;
+	}
+}
+
+// A search ended on a line keeps the edits of the line it began on, and of
+// every line recalled, as Up and Down do; it searches the lines as edited.
+TEST_F(LineEditor, SearchKeepsRecalledEdits)
+{
+	const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C";
+	struct {
+		std::string keys;
+		std::string line;
+	} cases[] = {
+		{up + "EDITED\x12" "alph" + right + down, "x gammaEDITED"},
+		{up + "EDITED\x12" "alph\x07" + up + down, "x gammaEDITED"},
+		{"new\x12" "alph" + right + "\x1f" + down + up, "x alpha"},
+		{up + up + "Z" + down + "\x12" "aZ", "x alphaZ"},
+	};
+	for (const auto& c : cases) {
+		line_editor e;
+		lines_of(e, "x alpha\rx gamma\r");
+		EXPECT_EQ(lines_of(e, c.keys + "\r"), std::vector<std::string>{c.line}) << c.line;
+	}
+}
+
+// A paste comes in as many pieces as the terminal cut it into, and is one
+// step to undo, with the cursor back where it stood.
+TEST_F(LineEditor, PasteInPiecesIsOneUndo)
+{
+	std::string paste = "\x1b[200~";
+	for (int i = 0; i < 2000; i++)
+		paste += std::to_string(i) + "\r";
+	paste += "\x1b[201~";
+	for (std::size_t piece : {1, 7, 4096}) {
+		line_editor e;
+		set_terminal(e, 80, 0, false);
+		start_line(e);
+		std::size_t used = 0;
+		take_keys(e, "ab" + left, used);
+		for (std::size_t at = 0; at < paste.size(); at += piece)
+			take_keys(e, std::string_view(paste).substr(at, piece), used);
+		take_keys(e, "\x1f", used);
+		EXPECT_TRUE(line_of(e) == "ab") << line_of(e).size() << " bytes left, pieces of " << piece;
+		EXPECT_EQ(cursor_of(e), 1u) << piece;
+	}
+}
+
+// A paste into a search's query, cut into pieces, is looked for once it
+// has all come.
+TEST_F(LineEditor, PasteIntoASearchInPieces)
+{
+	const std::string paste = "\x1b[200~" + std::string(3000, 'a') + "b\x1b[201~";
+	for (std::size_t piece : {1, 5, 1000}) {
+		line_editor e;
+		lines_of(e, std::string(5000, 'a') + "b c\r" + std::string(3000, 'a') + "\r");
+		start_line(e);
+		std::size_t used = 0;
+		take_keys(e, "\x12", used);
+		for (std::size_t at = 0; at < paste.size(); at += piece)
+			take_keys(e, std::string_view(paste).substr(at, piece), used);
+		take_keys(e, "\r", used);
+		EXPECT_EQ(finished_line(e), std::string(5000, 'a') + "b c") << piece;
+	}
+}
 
 // Undo keeps no more than the history may hold: after many large edits
 // the oldest are gone, and undoing stops short of the empty line.
