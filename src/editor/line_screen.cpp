@@ -344,10 +344,16 @@ void resize_screen(line_screen& s, std::string_view line, std::size_t cursor, lo
 	s.column = m.column;
 	long first = m.row - std::min(m.row, rows_above);
 	move_to(s, first, 0);
-	s.bytes += erase_below;
+	// A row that the line wrapped into is drawn over before what is left is
+	// erased: an erase from its first column makes some terminals (tmux,
+	// xterm.js) forget the wrap, and show the row above apart once wider.
+	if (first == 0)
+		s.bytes += erase_below;
 	layout_mark from = advance(s, line, {0, 0, 0}, line.size(), first);
 	s.stale = std::string::npos;
 	draw_from(s, line, from, drawing_limit(s, line, cursor));
+	if (first > 0)
+		s.bytes += erase_below;
 	refresh_screen(s, line, cursor);
 }
 

@@ -427,6 +427,53 @@ TEST(display, LineShownOnceAfterNarrowingAndWidening)
 	EXPECT_TRUE(screen_ends_with(s, go_on_row));
 }
 
+struct rewrap_case {
+	const char* name;
+	int length; // characters in the line
+	int lefts;  // Left presses after it
+};
+
+class Rewrapping : public testing::TestWithParam<rewrap_case> {};
+
+// A line over one row or more, narrowed and widened again, 80, 60, 80, 60,
+// 80 columns: tmux keeps the wraps of the rows that the line runs on
+// into, and the line shows once at each width.
+TEST_P(Rewrapping, LineShownOnceAtEachWidth)
+{
+	const rewrap_case& c = GetParam();
+	std::string line;
+	for (int i = 1; static_cast<int>(line.size()) < c.length; i++)
+		line += std::to_string(i) + " ";
+	line.resize(static_cast<std::size_t>(c.length));
+	line.back() = '9';
+	tmux_session s;
+	start_session(s, program_command(), 80, 24);
+	ASSERT_TRUE(choose_operation(s, "14", list_prompt));
+	send_keys(s, {typed(line)});
+	if (c.lefts > 0)
+		send_keys(s, {key("Left", c.lefts)});
+	wait_for_screen(s, [&](const pane_view& w) { return w.text.find(line) != std::string::npos; });
+	for (int width : {60, 80, 60, 80}) {
+		resize(s, width);
+		pane_view v = wait_for_screen(
+			s, [&](const pane_view& w) { return w.width == width && w.text.find(line) != std::string::npos; });
+		std::string start = line.substr(0, 20);
+		std::size_t first = v.text.find(start);
+		ASSERT_NE(first, std::string::npos) << "the line not whole at " << width << "\n" << describe(v);
+		ASSERT_EQ(v.text.find(start, first + 1), std::string::npos) << "the line twice at " << width << "\n"
+																		<< describe(v);
+	}
+	send_keys(s, {key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, go_on_row));
+}
+
+INSTANTIATE_TEST_SUITE_P(display, Rewrapping, testing::Values(
+	rewrap_case{"OneRowThenTwo", 70, 0},
+	rewrap_case{"TwoRowsCursorInTheFirst", 100, 30},
+	rewrap_case{"ThreeRowsAtSixty", 150, 0},
+	rewrap_case{"ThreeRowsCursorInTheFirst", 150, 90}
+), name_of<rewrap_case>);
+
 // A line that ends on the last column of the window's last row: the
 // cursor goes on to a new row below it, as the terminal scrolls.
 TEST(display, LineEndingAtTheLastCellOfTheScreen)

@@ -433,8 +433,9 @@ TEST(Terminal, ResizeRedrawsAtOnce)
 	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
 	std::size_t before = s.screen.size();
 	set_width(s, 20);
-	// The row that the cursor went down to, cleared and drawn again.
-	EXPECT_TRUE(wait_for_text(s, "\x1b[J 8", before, 2s)) << "not drawn again: " << shown_bytes(s.screen.substr(before), 400);
+	// The row that the cursor went down to, drawn again and what is left
+	// of it cleared.
+	EXPECT_TRUE(wait_for_text(s, "\r 8\x1b[J", before, 2s)) << "not drawn again: " << shown_bytes(s.screen.substr(before), 400);
 	ASSERT_TRUE(type_keys(s, "\r", 64, 5s));
 	expect_ends_at_0(s);
 }
