@@ -32,6 +32,9 @@ bool terminal_input = false;
 bool converting_input = false;
 text_converter from_terminal;
 bool editing = false;
+// Whether the terminal's way of reading is chosen yet: at the start in the
+// foreground, else at the first read there.
+bool reading_chosen = false;
 // Whether standard output shows on the terminal that is read.
 bool output_on_input_terminal = false;
 // Input converted but not yet handed to the reader.
@@ -114,13 +117,23 @@ int echo_target()
 	return fd;
 }
 
-// A terminal that echoes nothing at the start is driven by a front end
-// that edits the line itself (Emacs' shell): its lines are read as they
-// come, with nothing written back.
+// A terminal that echoes nothing in the foreground is driven by a front
+// end that edits the line itself (Emacs' shell): its lines are read as they
+// come, with nothing written back. In the background its settings are the
+// shell's, which edits its own line without the terminal's echo, so the
+// choice waits for the foreground.
 bool terminal_echoes()
 {
 	termios modes{};
 	return tcgetattr(0, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
+}
+
+void choose_reading()
+{
+	reading_chosen = true;
+	wait_for_foreground();
+	if (terminal_in_foreground() && terminal_echoes())
+		editing = start_terminal_input(echo_target());
 }
 
 void prepare_terminal(bool output_is_terminal)
@@ -133,16 +146,18 @@ void prepare_terminal(bool output_is_terminal)
 		return;
 	if (!gbk)
 		converting_input = open_converter(from_terminal, "GBK", encoding.c_str());
-	if (terminal_echoes())
-		editing = start_terminal_input(echo_target());
 	struct stat input {};
-	output_on_input_terminal = editing && output_is_terminal && fstat(0, &input) == 0 && on_same_device(1, input);
+	output_on_input_terminal = output_is_terminal && fstat(0, &input) == 0 && on_same_device(1, input);
+	if (terminal_in_foreground())
+		choose_reading();
 }
 
 // Brings the next piece of terminal input, converted; false at its end.
 bool next_terminal_piece()
 {
 	std::string piece;
+	if (!reading_chosen)
+		choose_reading();
 	if (editing) {
 		if (!read_terminal_line(piece))
 			return false;

@@ -4,8 +4,10 @@
 // as signals, so that a long computation can be stopped, and a signal
 // flushes nothing. The terminal's own settings come back at the exit, at a
 // fatal signal and while suspended; a program in the background leaves
-// them to the foreground, and no way out waits on the terminal. This is
-// the POSIX side of a terminal session (terminal_port.h).
+// them to the foreground, and no way out waits on the terminal. A line is
+// read and drawn in the foreground only: in the background the program is
+// stopped, as a read there stops it. This is the POSIX side of a terminal
+// session (terminal_port.h).
 #include "console/terminal.h"
 
 #include <cerrno>
@@ -40,6 +42,9 @@ volatile sig_atomic_t paste_on = 0;
 volatile sig_atomic_t paste_wanted = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
+// The program was stopped before its first line: the shell has written
+// below the question since.
+bool stopped_before_first_line = false;
 bool job_control = false;
 // The size of the last read of keys.
 std::size_t last_read = 0;
@@ -263,6 +268,42 @@ void catch_signals()
 	catch_signal(SIGWINCH, on_resize, SA_RESTART);
 }
 
+// Whether a read in the background would stop the program: SIGTTIN is
+// neither ignored nor blocked.
+bool input_stops()
+{
+	sigset_t blocked;
+	sigprocmask(SIG_BLOCK, nullptr, &blocked);
+	return !is_ignored(SIGTTIN) && sigismember(&blocked, SIGTTIN) == 0;
+}
+
+// In the background, stopped by SIGTTIN as a read there is, until continued
+// in the foreground; true when the program was stopped. SIGCONT is held
+// meanwhile: a stop signal clears a pending SIGCONT, so none pending after
+// the SIGTTIN means that no stop was made (the system discards it for an
+// orphaned process group), and the read goes on to fail as the terminal's
+// own would. SIGCONT's handler runs once the program is in the foreground.
+bool stop_until_foreground()
+{
+	if (in_foreground() || !input_stops())
+		return false;
+	sigset_t cont, saved;
+	sigemptyset(&cont);
+	sigaddset(&cont, SIGCONT);
+	sigprocmask(SIG_BLOCK, &cont, &saved);
+	bool stopped = false;
+	while (!in_foreground()) {
+		kill(0, SIGTTIN);
+		sigset_t pending;
+		sigpending(&pending);
+		if (sigismember(&pending, SIGCONT) == 0)
+			break;
+		stopped = true;
+	}
+	sigprocmask(SIG_SETMASK, &saved, nullptr);
+	return stopped;
+}
+
 void make_modes()
 {
 	termios raw = original;
@@ -287,6 +328,11 @@ enum class wait_result { input, timed_out, woken };
 // that has something to do.
 wait_result wait_for_input(int timeout)
 {
+	// Nothing is read or drawn in the background, where the program was
+	// continued by bg, say: a read there stops it, and continued in the
+	// foreground it draws the line again at once.
+	if (stop_until_foreground())
+		return wait_result::woken;
 	pollfd fds[2] = {{0, POLLIN, 0}, {wake[0], POLLIN, 0}};
 	int n = poll(fds, 2, timeout);
 	if (n > 0 && fds[1].revents != 0) {
@@ -294,6 +340,8 @@ wait_result wait_for_input(int timeout)
 		while (read(wake[0], drained, sizeof drained) > 0) {
 		}
 	}
+	if (stop_until_foreground())
+		return wait_result::woken;
 	if (n > 0 && fds[0].revents != 0)
 		return wait_result::input;
 	return n == 0 ? wait_result::timed_out : wait_result::woken;
@@ -374,7 +422,11 @@ void write_terminal(const char* data, std::size_t size)
 void begin_terminal_line()
 {
 	resized = 0;
-	continued = 0;
+	// A line begun in the background shows its question again, which was
+	// written before the stop.
+	bool stopped = stop_until_foreground() || stopped_before_first_line;
+	stopped_before_first_line = false;
+	continued = stopped;
 	apply_mode(editing);
 	set_paste_mode(true);
 }
@@ -393,7 +445,9 @@ bool can_suspend()
 void stop_for_shell()
 {
 	kill(0, SIGTSTP);
-	// The line is drawn again by the caller, once.
+	// Continued by bg, the program draws nothing until it is in the
+	// foreground; the line is drawn again by the caller, once.
+	stop_until_foreground();
 	continued = 0;
 }
 
@@ -403,6 +457,16 @@ void stop_for_shell()
 	default_action(SIGINT);
 	raise_unblocked(SIGINT);
 	_exit(128 + SIGINT);
+}
+
+bool terminal_in_foreground()
+{
+	return in_foreground();
+}
+
+void wait_for_foreground()
+{
+	stopped_before_first_line = stop_until_foreground();
 }
 
 bool start_terminal_input(int echo)

@@ -7,6 +7,15 @@
 #include <string>
 #include <string_view>
 
+// On POSIX: whether the program may take the terminal on standard input,
+// being in its foreground (or it is not the program's controlling
+// terminal); and the wait until it may, stopped by SIGTTIN meanwhile as a
+// read in the background is. Where nothing would stop the program
+// (SIGTTIN ignored or blocked, an orphaned process group) it does not
+// wait, and the read that follows fails as the terminal's own does. After
+// such a stop the first line shows its question again.
+bool terminal_in_foreground();
+void wait_for_foreground();
 // Takes over the terminal on standard input, its echo written to `echo`, a
 // descriptor on the same terminal. False when there is none (-1), or when
 // standard input is no terminal after all.

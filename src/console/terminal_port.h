@@ -35,7 +35,9 @@ bool take_continue();
 // A dumb terminal (TERM=dumb) takes no escape codes.
 bool terminal_is_dumb();
 void write_terminal(const char* data, std::size_t size);
-// The terminal's modes while a line is edited, and between lines.
+// The terminal's modes while a line is edited, and between lines. A line
+// is begun in the foreground: begun in the background, it waits there, and
+// its question counts as covered, as after a continue.
 void begin_terminal_line();
 void end_terminal_line();
 // Ctrl+Z: whether a shell would resume the program, and the stop itself.

@@ -118,9 +118,10 @@ bool read_terminal_line(std::string& line)
 	if (input_ended)
 		return false;
 	start_line(editor);
+	// In the foreground from here on, where the window is measured.
+	begin_terminal_line();
 	window_size w = or_default(terminal_window());
 	set_terminal(editor, w.columns, w.rows, terminal_is_dumb());
-	begin_terminal_line();
 	bool got_line = false;
 	for (;;) {
 		if (take_unread(line, got_line))

@@ -2,7 +2,8 @@
 // being typed as tmux shows it (full-width characters in two cells, long
 // lines wrapped, a wide character that meets the last column moved on),
 // where the cursor stands, the line drawn again at a new width, after a
-// paste and after fg; and the answers that follow.
+// paste and after fg, and never in the background; and the answers that
+// follow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -605,6 +606,34 @@ void start_shell(tmux_session& s)
 	ASSERT_TRUE(screen_ends_with(s, "$ modes=$(stty -g)\n$"));
 }
 
+bool has_row(const pane_view& v, const std::string& row)
+{
+	return std::find(v.rows.begin(), v.rows.end(), row) != v.rows.end();
+}
+
+// The shell waits until the job it started last is stopped, as a read in
+// the background stops it, and says so: "job T", T for stopped in /proc.
+testing::AssertionResult job_stops(tmux_session& s)
+{
+	send_keys(s, {typed("until read -r _ _ state _ < /proc/$!/stat && [ \"$state\" = T ]; do sleep 0.1; done; "
+						"echo \"job $state\""),
+		key("Enter")});
+	pane_view v = wait_for_screen(s, [](const pane_view& w) { return has_row(w, "job T") && ends_with_text(w, "$"); });
+	if (has_row(v, "job T"))
+		return testing::AssertionSuccess();
+	return testing::AssertionFailure() << "the job has not stopped\n" << describe(v);
+}
+
+// The answer 0 ends the run with status 0, and the terminal has the
+// settings it had before the program took it.
+void expect_end_with_settings_kept(tmux_session& s)
+{
+	send_keys(s, {typed("0"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, go_on_row + "\n0\n$"));
+	send_keys(s, {typed("echo status=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo same settings"), key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, "\nstatus=0\nsame settings\n$"));
+}
+
 // A moment after `kill %1`, the shell says the job was terminated, not
 // stopped, and the terminal has the shell's settings.
 void expect_ended_by_kill(tmux_session& s)
@@ -665,10 +694,7 @@ TEST(display, SecondCtrlZThenPaste)
 	expect_line(s, list_prompt, marked({"3 1 2|"}));
 	send_keys(s, {key("Enter")});
 	EXPECT_TRUE(screen_ends_with(s, "\n3 1 2\n" + sorted_123 + "\n" + go_on_row));
-	send_keys(s, {typed("0"), key("Enter")});
-	ASSERT_TRUE(screen_ends_with(s, go_on_row + "\n0\n$"));
-	send_keys(s, {typed("echo status=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo same settings"), key("Enter")});
-	EXPECT_TRUE(screen_ends_with(s, "\nstatus=0\nsame settings\n$"));
+	expect_end_with_settings_kept(s);
 }
 
 // Ctrl+Z with the output into a pipe (quenmira | cat >/dev/null): the
@@ -695,5 +721,110 @@ TEST(display, CtrlZStopsTheWholePipeline)
 	send_keys(s, {typed("[ \"$(stty -g)\" = \"$modes\" ] && echo same settings"), key("Enter")});
 	EXPECT_TRUE(screen_ends_with(s, "\nsame settings\n$"));
 }
+
+// Started in the background (while the shell edits its own line, with the
+// terminal's echo off), the program is stopped at its first read; after
+// fg it edits its lines: the question is drawn again below the shell's
+// lines, and Ctrl+A goes to the start of the line.
+TEST(display, StartedInTheBackgroundEditsAfterFg)
+{
+	tmux_session s;
+	start_shell(s);
+	send_keys(s, {typed(shell_words(program_command()) + " &"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, "0：退出\n" + choose_row));
+	ASSERT_TRUE(job_stops(s));
+	send_keys(s, {typed("fg"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, "$ fg\n" + shell_words(program_command()) + "\n" + choose_row));
+	send_keys(s, {typed("1"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, "\n1\n" + numbers_prompt));
+	send_keys(s, {typed("2 3"), key("C-a"), typed("1")});
+	expect_line(s, numbers_prompt, marked({"1|2 3"}));
+	send_keys(s, {key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, "\n12 3\n结果为：15.000000\n" + go_on_row));
+	expect_end_with_settings_kept(s);
+}
+
+// Ctrl+Z, then bg: continued in the background, the program draws nothing
+// there, so that the shell's rows after bg stay the shell's; then fg draws
+// the question and the half-typed line at once, before any key, and the
+// line goes on from there.
+TEST(display, BgDrawsNothingThenFgDrawsAtOnce)
+{
+	tmux_session s;
+	start_shell(s);
+	send_keys(s, {typed(shell_words(program_command())), key("Enter")});
+	ASSERT_TRUE(choose_operation(s, "1", numbers_prompt));
+	send_keys(s, {typed("12 3")});
+	expect_line(s, numbers_prompt, marked({"12 3|"}));
+	pane_view stopped = stop_with_ctrl_z(s);
+	ASSERT_NE(stopped.text.find("Stopped"), std::string::npos) << describe(stopped);
+	send_keys(s, {typed("bg"), key("Enter")});
+	send_keys(s, {typed("echo marker"), key("Enter")});
+	pane_view v = wait_for_screen(s, [](const pane_view& w) { return has_row(w, "marker") && ends_with_text(w, "$"); });
+	ASSERT_TRUE(has_row(v, "marker")) << describe(v);
+	std::vector<std::string> after_bg = below(v, "$ bg").rows;
+	EXPECT_FALSE(after_bg.empty()) << describe(v);
+	for (const std::string& row : after_bg) {
+		EXPECT_EQ(row.find(numbers_prompt), std::string::npos) << "drawn in the background\n" << describe(v);
+		EXPECT_EQ(row.find("12 3"), std::string::npos) << "drawn in the background\n" << describe(v);
+	}
+	EXPECT_TRUE(has_row(v, "$ echo marker")) << describe(v);
+	send_keys(s, {typed("fg"), key("Enter")});
+	pane_view back = wait_for_screen(s, [](const pane_view& w) { return line_back_once(w, "12 3"); });
+	EXPECT_TRUE(line_back_once(back, "12 3")) << describe(back);
+	send_keys(s, {typed("4"), key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, "\n12 34\n结果为：46.000000\n" + go_on_row));
+	expect_end_with_settings_kept(s);
+}
+
+struct front_end_case {
+	const char* name;
+	bool echo_off_at_start; // else turned off while the program is stopped in the background
+};
+
+class FrontEndWithoutEcho : public testing::TestWithParam<front_end_case> {};
+
+// A front end that shows and edits the lines itself, as Emacs' shell: a
+// shell without line editing on a terminal without echo. The program,
+// started in the background and brought to the foreground, reads its lines
+// as they come and writes nothing back: neither what is typed nor the
+// question again. Whether the terminal echoed when the program started
+// makes no difference; the foreground's settings decide.
+TEST_P(FrontEndWithoutEcho, GetsNothingWrittenBack)
+{
+	const front_end_case& c = GetParam();
+	const std::string echo_off = "stty -echo; modes=$(stty -g)";
+	const std::string command = shell_words(program_command());
+	tmux_session s;
+	start_session(s, {"bash", "--norc", "--noprofile", "--noediting", "-i"}, 80, 40);
+	ASSERT_TRUE(screen_ends_with(s, "$"));
+	if (c.echo_off_at_start) {
+		send_keys(s, {typed(echo_off), key("Enter")});
+		ASSERT_TRUE(screen_ends_with(s, echo_off + "\n$"));
+	}
+	send_keys(s, {typed(command + " &"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, "0：退出\n" + choose_row));
+	ASSERT_TRUE(job_stops(s));
+	if (!c.echo_off_at_start) {
+		send_keys(s, {typed(echo_off), key("Enter")});
+		ASSERT_TRUE(screen_ends_with(s, echo_off + "\n$"));
+	}
+	send_keys(s, {typed("fg"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, command));
+	send_keys(s, {typed("14"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, command + "\n" + list_prompt));
+	send_keys(s, {typed("3 1 2"), key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, command + "\n" + list_prompt + "\n" + sorted_123 + "\n" + go_on_row));
+	send_keys(s, {typed("0"), key("Enter")});
+	ASSERT_TRUE(screen_ends_with(s, go_on_row + "\n$"));
+	// The terminal echoes none of the shell's command either.
+	send_keys(s, {typed("echo status=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo same settings"), key("Enter")});
+	EXPECT_TRUE(screen_ends_with(s, "$ status=0\nsame settings\n$"));
+}
+
+INSTANTIATE_TEST_SUITE_P(display, FrontEndWithoutEcho, testing::Values(
+	front_end_case{"EchoOffBeforeStart", true},
+	front_end_case{"EchoTurnedOffWhileStopped", false}
+), name_of<front_end_case>);
 
 } // namespace
