@@ -1,6 +1,7 @@
 // The conversion of a UTF-8 terminal's text to GBK: what GBK cannot hold,
 // and each maximal subpart of an ill-formed sequence, is one '?', as the
-// line editor reads them.
+// line editor reads them. And the program's GBK text on a terminal: a
+// character's second byte may look like ASCII, and stays with its first.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -53,6 +54,37 @@ INSTANTIATE_TEST_SUITE_P(Core, FromUtf8, testing::Values(
 	conversion_case{"CutOffBeforeAscii", "\xe4\xbd" "5", "?5"},
 	conversion_case{"CutOffAtTheEnd", "5\xe4\xbd", "5?"},
 	conversion_case{"TheStandardsExample", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64", "a???b?c??d"}
+), name_of<conversion_case>);
+
+class GbkToUtf8 : public testing::TestWithParam<conversion_case> {
+protected:
+	void SetUp() override
+	{
+		if (!open_converter(converter, "UTF-8", "GBK"))
+			GTEST_SKIP() << "no conversion from GBK to UTF-8";
+	}
+	void TearDown() override
+	{
+		if (converter.cd != reinterpret_cast<iconv_t>(-1))
+			iconv_close(converter.cd);
+	}
+	text_converter converter;
+};
+
+TEST_P(GbkToUtf8, Converts)
+{
+	const conversion_case& c = GetParam();
+	std::string out;
+	convert(converter, c.gbk, out);
+	EXPECT_EQ(out, c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, GbkToUtf8, testing::Values(
+	conversion_case{"NumbersBetweenCharacters", "\xe7\xbb\x93" "12 3" "\xe6\x9e\x9c", "\xbd\xe1" "12 3" "\xb9\xfb"},
+	conversion_case{"SecondByteLikeAscii", "\xe4\xb8\x82" "1", "\x81\x40" "1"},
+	conversion_case{"TwoWithSecondBytesLikeAscii", "\xe4\xb8\x82\xe4\xb8\x82", "\x81\x40\x81\x40"},
+	conversion_case{"FirstByteBeforeABlank", "1?2", "1\x81 2"},
+	conversion_case{"CutOffAtTheEnd", "5?", "5\xc4"}
 ), name_of<conversion_case>);
 
 // The program's GBK text on a terminal whose encoding has no Chinese
