@@ -17,16 +17,20 @@ struct conversion_case {
 	const char* name;
 	std::string utf8;
 	std::string gbk;
+	// The program's text to a UTF-8 terminal, rather than the terminal's.
+	bool from_gbk = false;
 };
 
-class FromUtf8 : public testing::TestWithParam<conversion_case> {
+// Under a UTF-8 locale, for the line editor's characters.
+class Conversion : public testing::TestWithParam<conversion_case> {
 protected:
 	void SetUp() override
 	{
 		if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
 			GTEST_SKIP() << "no C.UTF-8 locale";
-		if (!open_converter(converter, "GBK", "UTF-8"))
-			GTEST_SKIP() << "no conversion from UTF-8 to GBK";
+		bool from_gbk = GetParam().from_gbk;
+		if (!open_converter(converter, from_gbk ? "UTF-8" : "GBK", from_gbk ? "GBK" : "UTF-8"))
+			GTEST_SKIP() << "no conversion between UTF-8 and GBK";
 	}
 	void TearDown() override
 	{
@@ -37,15 +41,15 @@ protected:
 	text_converter converter;
 };
 
-TEST_P(FromUtf8, ToGbk)
+TEST_P(Conversion, Converts)
 {
 	const conversion_case& c = GetParam();
 	std::string out;
-	convert(converter, c.utf8, out);
-	EXPECT_EQ(out, c.gbk);
+	convert(converter, c.from_gbk ? c.gbk : c.utf8, out);
+	EXPECT_EQ(out, c.from_gbk ? c.utf8 : c.gbk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Core, FromUtf8, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Core, Conversion, testing::Values(
 	conversion_case{"Chinese", "1\xe4\xbd\xa0", "1\xc4\xe3"},
 	conversion_case{"NoGbkForm", "1\xf0\x9f\x98\x80" "2", "1?2"},
 	conversion_case{"Surrogate", "\xed\xa0\x80", "???"},
@@ -53,38 +57,12 @@ INSTANTIATE_TEST_SUITE_P(Core, FromUtf8, testing::Values(
 	conversion_case{"Overlong", "1\xc0\xaf" "2", "1??2"},
 	conversion_case{"CutOffBeforeAscii", "\xe4\xbd" "5", "?5"},
 	conversion_case{"CutOffAtTheEnd", "5\xe4\xbd", "5?"},
-	conversion_case{"TheStandardsExample", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64", "a???b?c??d"}
-), name_of<conversion_case>);
-
-class GbkToUtf8 : public testing::TestWithParam<conversion_case> {
-protected:
-	void SetUp() override
-	{
-		if (!open_converter(converter, "UTF-8", "GBK"))
-			GTEST_SKIP() << "no conversion from GBK to UTF-8";
-	}
-	void TearDown() override
-	{
-		if (converter.cd != reinterpret_cast<iconv_t>(-1))
-			iconv_close(converter.cd);
-	}
-	text_converter converter;
-};
-
-TEST_P(GbkToUtf8, Converts)
-{
-	const conversion_case& c = GetParam();
-	std::string out;
-	convert(converter, c.gbk, out);
-	EXPECT_EQ(out, c.utf8);
-}
-
-INSTANTIATE_TEST_SUITE_P(Core, GbkToUtf8, testing::Values(
-	conversion_case{"NumbersBetweenCharacters", "\xe7\xbb\x93" "12 3" "\xe6\x9e\x9c", "\xbd\xe1" "12 3" "\xb9\xfb"},
-	conversion_case{"SecondByteLikeAscii", "\xe4\xb8\x82" "1", "\x81\x40" "1"},
-	conversion_case{"TwoWithSecondBytesLikeAscii", "\xe4\xb8\x82\xe4\xb8\x82", "\x81\x40\x81\x40"},
-	conversion_case{"FirstByteBeforeABlank", "1?2", "1\x81 2"},
-	conversion_case{"CutOffAtTheEnd", "5?", "5\xc4"}
+	conversion_case{"TheStandardsExample", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64", "a???b?c??d"},
+	conversion_case{"GbkNumbersBetweenCharacters", "\xe7\xbb\x93" "12 3" "\xe6\x9e\x9c", "\xbd\xe1" "12 3" "\xb9\xfb", true},
+	conversion_case{"GbkSecondByteLikeAscii", "\xe4\xb8\x82" "1", "\x81\x40" "1", true},
+	conversion_case{"GbkTwoWithSecondBytesLikeAscii", "\xe4\xb8\x82\xe4\xb8\x82", "\x81\x40\x81\x40", true},
+	conversion_case{"GbkFirstByteBeforeABlank", "1?2", "1\x81 2", true},
+	conversion_case{"GbkCutOffAtTheEnd", "5?", "5\xc4", true}
 ), name_of<conversion_case>);
 
 // The program's GBK text on a terminal whose encoding has no Chinese
