@@ -1,7 +1,8 @@
 // Times pastes into the calculator through a pseudo-terminal: 100000 values
-// at choice 14 beside GNU readline (python3's input()), then one line of
-// 10 MB at choice 14, through a terminal and through a pipe, with the
-// child's peak resident memory.
+// at choice 14 beside a program that only echoes the paste (raw_echo, the
+// least a paste can cost there) and beside GNU readline (python3's
+// input()), then one line of 10 MB at choice 14, through a terminal and
+// through a pipe, with the child's peak resident memory.
 // Usage: quenmira_paste_bench path/to/quenmira
 #include <fcntl.h>
 #include <poll.h>
@@ -58,6 +59,9 @@ constexpr auto answer_quiet_time = milliseconds(1000);
 constexpr int list_values = 100000;
 constexpr std::size_t big_line_bytes = 10'000'000;
 constexpr int runs = 3;
+// What the calculator may take for the paste, in times the raw echo's: it
+// parses, sorts and writes the list too, about as much again.
+constexpr double echo_ratio_goal = 3;
 // Output kept while searching, beyond the text searched for: enough to
 // show what came last.
 constexpr std::size_t kept_output = 4096;
@@ -562,6 +566,33 @@ double time_readline_paste(std::string_view line)
 	return seconds_between(start, end);
 }
 
+// The paste echoed by raw_echo, timed as the calculator's answer is: from
+// the first byte written to the last byte of the echo read.
+double time_raw_echo_paste(std::string_view line)
+{
+	child c = start_on_terminal("raw echo", {RAW_ECHO_PATH});
+	settle(c, steady::now() + time_limit);
+	if (!c.paste_mode)
+		give_up(c, "did not turn bracketed paste on");
+	std::string paste = bracketed(line);
+	// Echoed up to and with the end marker; the Enter after it is not.
+	std::string_view echo = std::string_view(paste).substr(0, paste.size() - 1);
+	std::size_t read_before = c.read_total;
+	auto start = steady::now();
+	bool echoed = exchange(
+		c, paste, start + time_limit, [&](child& d) { return d.read_total - read_before >= echo.size(); });
+	auto end = steady::now();
+	if (!echoed)
+		give_up(c, "no whole echo within the time limit");
+	if (std::string_view(c.output).substr(0, echo.size()) != echo)
+		give_up(c, "echoed other bytes than the paste");
+	if (!wait_for_exit(c, milliseconds(5000)) || how_it_ended(c) != "exit status 0")
+		give_up(c, "did not end well");
+	std::printf("  raw echo: %.3f s\n", seconds_between(start, end));
+	close_child(c);
+	return seconds_between(start, end);
+}
+
 double median(std::vector<double> values)
 {
 	std::sort(values.begin(), values.end());
@@ -593,7 +624,7 @@ bool run_quietly(std::vector<std::string> command, std::string& output)
 	return failed == 0 && ::wait_for_exit(pid) == 0;
 }
 
-void paste_beside_readline(const std::string& program)
+void paste_beside_references(const std::string& program)
 {
 	std::string line = descending_values();
 	std::string expected = sorted_answer();
@@ -602,13 +633,22 @@ void paste_beside_readline(const std::string& program)
 		{"python3", "-c", "import readline; print(getattr(readline, '_READLINE_LIBRARY_VERSION', '?'))"}, version);
 	std::printf("paste of %d values at choice 14, a line of %zu bytes:\n", list_values, line.size());
 	std::vector<double> calculator_times;
+	std::vector<double> echo_times;
 	std::vector<double> readline_times;
 	for (int run = 0; run < runs; ++run) {
 		calculator_times.push_back(time_calculator_paste(program, line, expected));
+		echo_times.push_back(time_raw_echo_paste(line));
 		if (have_readline)
 			readline_times.push_back(time_readline_paste(line));
 	}
 	double calculator = median(calculator_times);
+	double echo = median(echo_times);
+	double best_calculator = *std::min_element(calculator_times.begin(), calculator_times.end());
+	double best_echo = *std::min_element(echo_times.begin(), echo_times.end());
+	std::printf("paste of %d values: quenmira %.3f s, raw echo %.3f s, ratio %.1f, goal at most %.0f "
+		    "(medians of %d; best %.3f s and %.3f s, ratio %.1f)\n",
+		list_values, calculator, echo, calculator / echo, echo_ratio_goal, runs, best_calculator, best_echo,
+		best_calculator / best_echo);
 	if (!have_readline) {
 		std::printf("readline skipped: python3 -c 'import readline' failed: %s\n", last_line(version).c_str());
 		std::printf("paste of %d values: quenmira %.3f s\n", list_values, calculator);
@@ -686,7 +726,7 @@ int main(int argc, char** argv)
 	signal(SIGPIPE, SIG_IGN);
 	setvbuf(stdout, nullptr, _IOLBF, 0);
 	std::string program = argv[1];
-	paste_beside_readline(program);
+	paste_beside_references(program);
 	big_paste(program);
 	return 0;
 }

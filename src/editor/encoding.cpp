@@ -1,5 +1,6 @@
 #include "editor/encoding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 
@@ -9,6 +10,7 @@ bool open_converter(text_converter& c, const char* to, const char* from)
 {
 	c.cd = iconv_open(to, from);
 	c.from_gbk = std::string_view(from) == "GBK";
+	c.ascii_as_is = is_utf8(c.from_gbk ? to : from);
 	return c.cd != reinterpret_cast<iconv_t>(-1);
 }
 
@@ -29,14 +31,13 @@ std::size_t unconvertible_length(const text_converter& c, std::string_view rest)
 	return n < rest.size() ? n : rest.size();
 }
 
-} // namespace
-
-void convert(text_converter& c, std::string_view piece, std::string& out)
+// Converts through iconv; false once a character cut off at the end has
+// stopped it.
+bool convert_by_iconv(text_converter& c, std::string_view piece, std::string& out)
 {
 	// iconv does not write to its input, whatever its declaration says.
 	char* in = const_cast<char*>(piece.data());
 	std::size_t in_left = piece.size();
-	out.reserve(out.size() + piece.size());
 	char chunk[4096];
 	while (in_left > 0) {
 		char* to = chunk;
@@ -47,12 +48,51 @@ void convert(text_converter& c, std::string_view piece, std::string& out)
 			continue;
 		if (errno == EINVAL) {
 			out += '?';
-			return;
+			return false;
 		}
 		std::size_t skip = unconvertible_length(c, std::string_view(in, in_left));
 		out += '?';
 		in += skip;
 		in_left -= skip;
+	}
+	return true;
+}
+
+// Where the stretch of bytes beyond ASCII that begins at `start` ends:
+// past the first ASCII byte after it. That byte ends a character in
+// either encoding, alone or as a GBK character's second, and shows iconv
+// where the stretch's last character ends, as the whole text would.
+std::size_t end_of_stretch(std::string_view text, std::size_t start)
+{
+	std::size_t p = start;
+	while (p < text.size() && !is_ascii(text[p]))
+		p++;
+	return std::min(p + 1, text.size());
+}
+
+} // namespace
+
+void convert(text_converter& c, std::string_view piece, std::string& out)
+{
+	out.reserve(out.size() + piece.size());
+	if (!c.ascii_as_is) {
+		convert_by_iconv(c, piece, out);
+		return;
+	}
+	// Numbers and blanks are most of what a terminal gets and sends, a
+	// megabyte at a time in a long list: they are copied, and iconv gets
+	// only the stretches around the other characters.
+	std::size_t p = 0;
+	while (p < piece.size()) {
+		std::size_t ascii_end = p;
+		while (ascii_end < piece.size() && is_ascii(piece[ascii_end]))
+			ascii_end++;
+		out.append(piece, p, ascii_end - p);
+		if (ascii_end == piece.size())
+			return;
+		p = end_of_stretch(piece, ascii_end);
+		if (!convert_by_iconv(c, piece.substr(ascii_end, p - ascii_end), out))
+			return;
 	}
 }
 

@@ -9,6 +9,8 @@
 struct text_converter {
 	iconv_t cd = reinterpret_cast<iconv_t>(-1);
 	bool from_gbk = false;
+	// Between GBK and UTF-8, which both write ASCII as it is.
+	bool ascii_as_is = false;
 };
 
 // False when the C library cannot convert between the two.

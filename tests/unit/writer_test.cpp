@@ -3,6 +3,9 @@
 // converts its writes keeps nothing back from one to the next.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,4 +89,21 @@ TEST(Writer, TextLongerThanTheBufferGoesOutWhole)
 	check_writes("#" + longest + result_text);
 	ASSERT_EQ(writes.size(), 3u);
 	EXPECT_EQ(writes[1].size(), longest.size());
+}
+
+// Numbers as "%lf" writes them, whole ones up to and past the largest
+// integer type among them, both zeros, fractions and the largest double.
+TEST(Writer, RealsAsPrintfWritesThem)
+{
+	const double values[] = {1, -1, 0, -0.0, 7, 100000, -2.5, 0.125, 1e-7, 0x1p53, 0x1p53 + 2, -0x1p53,
+		0x1p63 - 1024, -(0x1p63 - 1024), 0x1p63, -0x1p63, 0x1p64, 1e300, -1e300,
+		std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), 123456789.000001};
+	for (double x : values) {
+		start();
+		write_real(x);
+		flush_output();
+		char expected[400];
+		std::snprintf(expected, sizeof expected, "%lf", x);
+		EXPECT_EQ(console_output(), expected) << "for " << x;
+	}
 }
