@@ -464,6 +464,39 @@ TEST(Terminal, ResizeDuringAComputation)
 	expect_ends_at_0(s);
 }
 
+// While a line is edited Ctrl+S is a key like any other (one that does
+// nothing), not the terminal's flow control: the echo and the answer come.
+TEST(Terminal, CtrlSWhileEditingStopsNothing)
+{
+	pty_session s = start_session(80);
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "1 2\x13" "3\r", 64, 5s));
+	EXPECT_TRUE(wait_for_text(s, "结果为：24.000000", 0, 5s)) << shown_bytes(s.screen, 600);
+	// Were the output stopped, this would start it again.
+	ASSERT_TRUE(type_keys(s, "\x11", 1, 5s));
+	expect_ends_at_0(s);
+}
+
+// A line that fills its row to the last column: the terminal waits there
+// to wrap, and a blank and a carriage return make it wrap, so that its
+// cursor is at the start of the next row, where the editor counts it.
+TEST(Terminal, LineReachingTheLastColumnWrapsAtOnce)
+{
+	pty_session s = start_session(20);
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	std::size_t before = s.screen.size();
+	ASSERT_TRUE(type_keys(s, "1234567890 234567890", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	EXPECT_EQ(s.screen.substr(before), "\x1b[J1234567890 234567890 \r") << shown_bytes(s.screen.substr(before), 200);
+	ASSERT_TRUE(type_keys(s, "\r", 64, 5s));
+	EXPECT_TRUE(wait_for_text(s, "结果为：1469135780.000000", before, 5s)) << shown_bytes(s.screen.substr(before), 600);
+	expect_ends_at_0(s);
+}
+
 // Ctrl+S typed ahead while a long list is written stops the output, as the
 // terminal's flow control does; Ctrl+Q lets it go on, and all of it comes.
 TEST(Terminal, CtrlSStopsTheOutputBetweenLines)
