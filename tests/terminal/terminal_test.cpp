@@ -187,6 +187,17 @@ TEST(Terminal, Gb18030FourByteCharacterSeparates)
 	EXPECT_EQ(r.status, 0);
 }
 
+// The same where GB18030 is known by the name of a locale that is not
+// installed: the emoji's second byte, a 9, is part of it.
+TEST(Terminal, Gb18030ByNameFourByteCharacterSeparates)
+{
+	terminal_run r = run_on_terminal({{"LOCPATH=/nonexistent", "LANG=zh_CN.GB18030"}},
+		{"14\n", "3\x94\x39\xfc\x36" "6\n", "0\n"});
+	EXPECT_NE(r.screen.find(encode_gbk("以升序排列输入的结果是：3.000000 6.000000 \r\n")), std::string::npos)
+		<< decode_gbk(r.screen);
+	EXPECT_EQ(r.status, 0);
+}
+
 // Keys typed with a pause after each piece; the screen once the program
 // has ended.
 std::string screen_after_pauses(const std::vector<std::pair<std::string, std::chrono::milliseconds>>& pieces)
@@ -216,6 +227,15 @@ TEST(TerminalPauses, PasteWithoutEndMarkerTimesOut)
 {
 	std::string screen = screen_after_pauses({{"1\r", 300ms}, {"\x1b[200~1 2", 1500ms}, {"\r", 300ms}, {"0\r", 0ms}});
 	EXPECT_NE(screen.find("结果为：3.000000"), std::string::npos) << screen;
+}
+
+// A paste that pauses for less than its time-out goes on: the column is
+// one list.
+TEST(TerminalPauses, PasteGoesOnAfterAShortPause)
+{
+	std::string screen = screen_after_pauses(
+		{{"14\r", 300ms}, {"\x1b[200~3\r1", 400ms}, {"\r2\x1b[201~", 300ms}, {"\r", 300ms}, {"0\r", 0ms}});
+	EXPECT_NE(screen.find("以升序排列输入的结果是：1.000000 2.000000 3.000000 "), std::string::npos) << screen;
 }
 
 // A time-out runs from the last key, whatever signal comes meanwhile:

@@ -112,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Keys, testing::Values(
 	keys_case{"PasteCtrlCIsText", "\x1b[200~12\x03" "3\x1b[201~", "12?3", 4},
 	keys_case{"PasteEscapeKeepsTheNextCharacter", "\x1b[200~7\x1b" "8\x1b[201~", "7?8", 3},
 	keys_case{"PasteEndMarkerDepartingLateIsText", "\x1b[200~1\x1b[2019\x1b[201~", "1?[2019", 7},
+	keys_case{"PasteBlankBeforeFullWidth", "\x1b[200~1 \xef\xbc\x92\x1b[201~", "1 \xef\xbc\x92", 5},
 	keys_case{"PasteEscapeBeforeChinese", "\x1b[200~1\x1b\xe4\xbd\xa0\x1b[201~", "1?\xe4\xbd\xa0", 5},
 	keys_case{"PasteInTheMiddle", "15" + left + "\x1b[200~2 3 4\n\x1b[201~", "12 3 45", 6},
 	keys_case{"TypedBlanksKept", "1 2  ", "1 2  ", 5},
@@ -589,6 +590,21 @@ TEST_F(LineEditor, AbsentQueryInALargeHistory)
 	EXPECT_EQ(lines_of(e, "\x12" "ab\r"), std::vector<std::string>{line + "b"});
 }
 
+// On a dumb terminal each line's echo begins where the line does: what
+// the line before took is no concern of the next.
+TEST_F(LineEditor, DumbTerminalLinesStartAfresh)
+{
+	line_editor e;
+	set_terminal(e, 80, 0, true);
+	lines_of(e, "12 34\r");
+	screen_written(e);
+	start_line(e);
+	std::size_t used = 0;
+	take_keys(e, "5", used);
+	refresh_line(e);
+	EXPECT_EQ(screen_of(e), "5");
+}
+
 // Ctrl+L and the return from a suspension show the question being
 // answered, the last line that the program wrote, above the line.
 TEST_F(LineEditor, QuestionDrawnAgainAboveTheLine)
@@ -612,6 +628,10 @@ TEST_F(LineEditor, QuestionDrawnAgainAboveTheLine)
 	screen_written(e);
 	redraw_line(e);
 	EXPECT_EQ(screen_of(e).substr(0, 12), "question 2\r\n");
+	note_output(e, "您是否继续使用本项目，是请按1，否请按0\n");
+	screen_written(e);
+	redraw_line(e);
+	EXPECT_EQ(screen_of(e).substr(0, 58), "您是否继续使用本项目，是请按1，否请按0\r\n");
 	note_output(e, std::string(longest_prompt - 1, 'q') + "\n");
 	screen_written(e);
 	redraw_line(e);
