@@ -11,13 +11,13 @@
 # clang 19 with lld, wasi-libc and libc++ for wasm32 (the WebAssembly
 # program), node and npm (its runner, the web page's build and the browser
 # tests, whose npm packages come from web/package-lock.json), and Chromium
-# and Firefox ESR (the browser tests).
+# and Firefox ESR, with the Noto CJK fonts (the browser tests).
 set -euo pipefail
 packages=(cmake g++ clang clang-format libclang-rt-dev libgtest-dev libbenchmark-dev locales tmux python3 bc dpkg-dev
 	g++-aarch64-linux-gnu qemu-user lintian devscripts scdoc groff-base faketime rpm rpmlint
 	g++-mingw-w64-x86-64 wine wine64
 	clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32 wasi-libc
-	chromium firefox-esr)
+	chromium firefox-esr fonts-noto-cjk)
 missing=()
 for p in "${packages[@]}"; do
 	dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed' || missing+=("$p")

@@ -10,6 +10,7 @@ import { parseArgs } from 'node:util';
 
 import { endLine } from '../../web/src/texts.js';
 import { PageSession, launchBrowser, nativeRun, nativeScreen, serveFile, showRows } from './session.mjs';
+import { viewChecks } from './view_checks.mjs';
 
 const { values: options } = parseArgs({
 	options: {
@@ -119,6 +120,8 @@ describe(`the page in ${options.browser}`, () => {
 	}
 
 	check('shows the menu, with no request, no error and nothing stored', async () => {});
+
+	viewChecks(options, () => launched, check);
 
 	describe('served over HTTP with no header but its type', () => {
 		let server = null;

@@ -20,15 +20,18 @@ const CHROMIUM_FLAGS = [
 ];
 
 // `kind` is chromium or firefox (the latter through WebDriver BiDi).
-export async function launchBrowser(kind, executablePath) {
+// `env` is the browser's environment (a FONTCONFIG_FILE, say), `firefoxPrefs`
+// Firefox's preferences.
+export async function launchBrowser(kind, executablePath, { env = process.env, firefoxPrefs = {} } = {}) {
 	const profile = fs.mkdtempSync(path.join(os.tmpdir(), `quenmira-${kind}-`));
-	const options = { executablePath, userDataDir: profile, headless: true };
+	const options = { executablePath, userDataDir: profile, headless: true, env };
 	if (kind === 'chromium') {
 		options.browser = 'chrome';
 		// The sandbox cannot start as root.
 		options.args = [...CHROMIUM_FLAGS, ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])];
 	} else {
 		options.browser = 'firefox';
+		options.extraPrefsFirefox = firefoxPrefs;
 	}
 	const browser = await puppeteer.launch(options);
 	return {
@@ -43,11 +46,14 @@ export async function launchBrowser(kind, executablePath) {
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 export class PageSession {
-	// `where` is the page's file, or a URL.
-	static async open(browser, where, viewport = { width: 1000, height: 900 }) {
+	// `where` is the page's file, or a URL; `prepare(page)` runs before it
+	// loads, and `ready` is what shows once it has.
+	static async open(browser, where, viewport = { width: 1000, height: 900 },
+		{ prepare = async () => {}, ready = '.xterm-rows' } = {}) {
 		const page = await browser.newPage();
 		const session = new PageSession(page, /^https?:/.test(where) ? where : pathToFileURL(where).href);
 		await page.setViewport(viewport);
+		await prepare(page);
 		await page.evaluateOnNewDocument(() => {
 			window.quenmiraViolations = [];
 			document.addEventListener('securitypolicyviolation', event => {
@@ -55,7 +61,7 @@ export class PageSession {
 			});
 		});
 		await page.goto(session.url);
-		await page.waitForSelector('.xterm-rows');
+		await page.waitForSelector(ready);
 		return session;
 	}
 

@@ -3,10 +3,13 @@
 import { Terminal } from '@xterm/xterm';
 import { FitAddon } from '@xterm/addon-fit';
 import { Unicode11Addon } from '@xterm/addon-unicode11';
+import { Announcer } from './announce.js';
 import { gbkTable } from './gbk.js';
 import { KeyQueue } from './keys.js';
-import { NO_JSPI, endLine } from './texts.js';
-import { hasJspi, runProgram } from './wasi.js';
+import { missingFeatures, showNotice, showUnsupported } from './support.js';
+import { FAILED, NO_CJK_FONT, TERMINAL_INPUT, TOO_MUCH_OUTPUT, endLine } from './texts.js';
+import { followPreferences, lacksCjkFont } from './view.js';
+import { runProgram } from './wasi.js';
 
 const FONTS = [
 	'"DejaVu Sans Mono"', 'Menlo', 'Consolas', '"Liberation Mono"',
@@ -45,6 +48,20 @@ function fitKeepingCursorRow(terminal, fit) {
 		terminal.write(`\x1b[${terminal.rows};1H${'\n'.repeat(down)}\x1b[${cursorY - down + 1};${cursorX + 1}H`);
 }
 
+// The rows in the accessibility tree, for a screen reader, at the press
+// of a switch: in that mode xterm.js takes no text inserted without a key
+// (an on-screen keyboard's, an emoji picker's), so it is not the default.
+function offerScreenReaderMode(terminal, button) {
+	button.addEventListener('click', () => {
+		const on = !terminal.options.screenReaderMode;
+		terminal.options.screenReaderMode = on;
+		// Its rows are filled as the screen is drawn, not when it starts.
+		terminal.refresh(0, terminal.rows - 1);
+		button.setAttribute('aria-pressed', String(on));
+		terminal.focus();
+	});
+}
+
 const WRITE_PIECE = 1 << 16;
 
 async function loadProgram() {
@@ -57,13 +74,20 @@ async function loadProgram() {
 }
 
 async function main() {
+	const notice = document.getElementById('notice');
+	const missing = missingFeatures();
+	if (missing.length > 0) {
+		showUnsupported(notice, missing);
+		return;
+	}
 	const table = gbkTable();
+	Terminal.strings.promptLabel = TERMINAL_INPUT;
+	Terminal.strings.tooMuchOutput = TOO_MUCH_OUTPUT;
 	const terminal = new Terminal({
 		allowProposedApi: true,
 		fontFamily: FONTS,
 		fontSize: 16,
 		scrollback: 5000,
-		cursorBlink: true,
 		// The terminal driver's ONLCR: the program ends its lines with LF alone.
 		convertEol: true,
 		// Rewrapped at a new width with the cursor on its character, as the
@@ -74,7 +98,11 @@ async function main() {
 	terminal.loadAddon(fit);
 	terminal.unicode.register(gbkWidths(table));
 	terminal.unicode.activeVersion = 'gbk';
+	followPreferences(terminal);
 	terminal.open(document.getElementById('terminal'));
+	offerScreenReaderMode(terminal, document.getElementById('reader'));
+	if (lacksCjkFont(FONTS))
+		showNotice(notice, { title: NO_CJK_FONT });
 	fit.fit();
 	new ResizeObserver(() => fitKeepingCursorRow(terminal, fit)).observe(document.getElementById('terminal'));
 	terminal.focus();
@@ -111,10 +139,7 @@ async function main() {
 		terminal.scrollToBottom();
 	}, true);
 
-	if (!hasJspi()) {
-		terminal.write(`${NO_JSPI}\r\n`);
-		return;
-	}
+	const announcer = new Announcer(document.getElementById('announce'));
 	const program = await loadProgram();
 	for (;;) {
 		const decoders = new Map();
@@ -131,8 +156,11 @@ async function main() {
 				write: (fd, bytes) => {
 					// xterm.js takes its turns between the pieces it is given,
 					// not inside one: a long echo goes in pieces.
-					for (let at = 0; at < bytes.length; at += WRITE_PIECE)
-						terminal.write(decode(fd, bytes.subarray(at, at + WRITE_PIECE)));
+					for (let at = 0; at < bytes.length; at += WRITE_PIECE) {
+						const text = decode(fd, bytes.subarray(at, at + WRITE_PIECE));
+						terminal.write(text);
+						announcer.take(text);
+					}
 				},
 				terminalSize: () => {
 					keys.resized = false;
@@ -155,12 +183,13 @@ async function main() {
 		await new Promise(resolve => {
 			startNext = resolve;
 			terminal.write(`\x1b[?2004l${newLine}${endLine(status)}\r\n`);
+			announcer.say(endLine(status));
 		});
 		startNext = null;
 	}
 }
 
 main().catch(error => {
-	document.getElementById('terminal').textContent = `${error.message}`;
+	showNotice(document.getElementById('notice'), { title: FAILED, english: `${error.message}` });
 	throw error;
 });

@@ -20,10 +20,6 @@ export class ProgramExit extends Error {
 	}
 }
 
-export function hasJspi() {
-	return typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
-}
-
 function nowNanoseconds(clock) {
 	if (clock === CLOCK.MONOTONIC)
 		return BigInt(Math.round(performance.now() * 1e6));
