@@ -3,25 +3,29 @@
 # reading, sorting, writing) beside a minimal program that only reads the
 # line with from_chars, sorts it with stable_sort and writes it with
 # to_chars; prints the ratio. Then the plain bubble sort on 10000 values,
-# beside the calculator on the same; and the WebAssembly program beside
-# the native one.
+# beside the calculator on the same; and the WebAssembly program under node
+# beside the native one, node's own start taken off.
 # Usage: bench/sort.sh [build folder]
 set -euo pipefail
 build=${1:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Values with six decimals, or (second argument) with all 17 digits that
+# tell a double apart.
 values() {
-	awk -v n="$1" 'BEGIN {
+	awk -v n="$1" -v format="${2:-%.6f}" 'BEGIN {
 		srand(7)
 		for (i = 0; i < n; i++)
-			printf "%.6f%s", rand() * 2000000 - 1000000, (i + 1 < n ? " " : "\n")
+			printf format "%s", rand() * 2000000 - 1000000, (i + 1 < n ? " " : "\n")
 	}'
 }
 values 100000 >"$work/line"
 values 10000 >"$work/short"
+values 100000 %.17g >"$work/long_digits"
 { printf '14\n'; cat "$work/line"; printf '0\n'; } >"$work/session"
 { printf '14\n'; cat "$work/short"; printf '0\n'; } >"$work/short_session"
+{ printf '14\n'; cat "$work/long_digits"; printf '0\n'; } >"$work/long_digits_session"
 
 # Best of eleven runs, in seconds.
 best() {
@@ -47,13 +51,27 @@ bubble=$(best sh -c "'$build/bench/minimal_sort' --bubble < '$work/short'")
 printf 'quenmira, 10000 values:     %s s\n' "$short_calculator"
 printf 'bubble sort, 10000 values:  %s s\n' "$bubble"
 
-# The WebAssembly program under node, node's start included, beside this
-# machine's own on the same session.
+# The WebAssembly program under node beside this machine's own, the same
+# session through a pipe to each, and node's bare start (`node -e 0`)
+# measured here too and taken off the WebAssembly program's time: what is
+# left is the program's own work, its compilation by node included. Then
+# the same on values of 17 digits, which the conversion of a decimal
+# number cannot take in one division.
 if [ -x "$build/wasm/quenmira" ]; then
-	wasm=$(best sh -c "'$build/wasm/quenmira' < '$work/session'")
 	node_alone=$(best node -e 0)
-	printf 'WebAssembly under node, choice 14, 100000 values: %s s (native %s s)\n' "$wasm" "$calculator"
-	printf 'node starting and doing nothing:                  %s s\n' "$node_alone"
-	awk -v a="$wasm" -v b="$calculator" 'BEGIN { printf "ratio to native: %.2f (goal: at most 2)\n", a / b }'
-	cmp <("$build/wasm/quenmira" <"$work/session") <("$build/quenmira" <"$work/session")
+	beside_native() {
+		local native wasm own
+		native=$(best sh -c "cat '$1' | '$build/quenmira'")
+		wasm=$(best sh -c "cat '$1' | '$build/wasm/quenmira'")
+		own=$(awk -v a="$wasm" -v n="$node_alone" 'BEGIN { printf "%.4f", a - n }')
+		printf 'through a pipe, choice 14, 100000 values%s:\n' "$2"
+		printf 'native:                               %s s\n' "$native"
+		printf 'WebAssembly under node:               %s s\n' "$wasm"
+		printf 'node starting and doing nothing:      %s s\n' "$node_alone"
+		printf 'WebAssembly, node starting taken off: %s s\n' "$own"
+		awk -v a="$own" -v b="$native" 'BEGIN { printf "ratio to native: %.2f (goal: at most 1.5)\n", a / b }'
+		cmp <("$build/wasm/quenmira" <"$1") <("$build/quenmira" <"$1")
+	}
+	beside_native "$work/session" ""
+	beside_native "$work/long_digits_session" " of 17 digits"
 fi

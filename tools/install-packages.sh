@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, where they
-# are missing: compilers (g++ and clang), clang-format, GoogleTest, Google Benchmark,
+# are missing: compilers (g++ and clang), clang-format, fast_float (the
+# decimal conversion where the C++ library has none), GoogleTest, Google Benchmark,
 # locales (a GBK locale for the terminal tests), tmux (what a person sees
 # at a terminal), python3 (GNU readline beside the paste benchmark),
 # MinGW-w64 and Wine (the Windows program and its tests), the ARM64 cross
@@ -13,7 +14,7 @@
 # tests, whose npm packages come from web/package-lock.json), and Chromium
 # and Firefox ESR, with the Noto CJK fonts (the browser tests).
 set -euo pipefail
-packages=(cmake g++ clang clang-format libclang-rt-dev libgtest-dev libbenchmark-dev locales tmux python3 bc dpkg-dev
+packages=(cmake g++ clang clang-format libclang-rt-dev libfast-float-dev libgtest-dev libbenchmark-dev locales tmux python3 bc dpkg-dev
 	g++-aarch64-linux-gnu qemu-user lintian devscripts scdoc groff-base faketime rpm rpmlint
 	g++-mingw-w64-x86-64 wine wine64
 	clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32 wasi-libc

@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
-#include "text/bytes.h"
+#include <fast_float/fast_float.h>
 
 long long add_saturated(long long e, long long d)
 {
@@ -39,71 +40,12 @@ namespace {
 // The longest text that significand_value writes.
 constexpr std::size_t short_number = kept_digits + 32;
 
-// How much of the text a decimal number takes, as from_chars reads one:
-// digits, a point and digits, an exponent with its digits.
-std::size_t decimal_length(const char* first, const char* last)
+// Whether the digits before the exponent, if any, are all zero.
+bool zero_digits(const char* first, const char* last)
 {
-	const char* p = first;
-	while (p < last && is_digit(*p))
-		++p;
-	if (p < last && *p == '.')
-		for (++p; p < last && is_digit(*p);)
-			++p;
-	if (p < last && (*p == 'e' || *p == 'E')) {
-		const char* q = p + 1;
-		if (q < last && (*q == '+' || *q == '-'))
-			++q;
-		if (q < last && is_digit(*q)) {
-			while (q < last && is_digit(*q))
-				++q;
-			p = q;
-		}
-	}
-	return static_cast<std::size_t>(p - first);
-}
-
-// A decimal number of at most 15 digits and a power of ten up to 22 is
-// two doubles held exactly, so one multiplication or division rounds it
-// correctly, with no need of strtod, which is slow.
-bool exact_quotient(const char* first, const char* last, double& x)
-{
-	std::uint64_t digits = 0;
-	int count = 0;
-	long long power = 0;
-	const char* p = first;
-	for (bool fraction = false; p < last && (is_digit(*p) || (*p == '.' && !fraction)); ++p) {
-		if (*p == '.') {
-			fraction = true;
-			continue;
-		}
-		if (count > 0 || *p != '0')
-			++count;
-		if (count > 15)
+	for (const char* p = first; p < last && *p != 'e' && *p != 'E'; ++p)
+		if (*p != '0' && *p != '.')
 			return false;
-		digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-		power -= fraction ? 1 : 0;
-	}
-	if (digits == 0) {
-		x = 0;
-		return true;
-	}
-	if (p < last) {
-		bool negative = p[1] == '-';
-		const char* q = p + (p[1] == '+' || negative ? 2 : 1);
-		long long e = 0;
-		for (; q < last; ++q) {
-			e = e * 10 + (*q - '0');
-			if (e > 1000)
-				return false;
-		}
-		power += negative ? -e : e;
-	}
-	static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
-		1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-	if (power < -22 || power > 22)
-		return false;
-	double w = static_cast<double>(digits);
-	x = power < 0 ? w / powers[-power] : w * powers[power];
 	return true;
 }
 
@@ -159,20 +101,20 @@ bool hexadecimal_value(const char* first, const char* last, double& x)
 
 bool to_double_without_from_chars(const char* first, const char* last, bool hex, double& x, const char*& stop)
 {
-	std::size_t n = hex ? static_cast<std::size_t>(last - first) : decimal_length(first, last);
-	if (n == 0 || n > short_number)
-		return false;
-	stop = first + n;
-	if (hex)
+	if (hex) {
+		std::size_t n = static_cast<std::size_t>(last - first);
+		if (n == 0 || n > short_number)
+			return false;
+		stop = first + n;
 		return hexadecimal_value(first, last, x);
-	if (exact_quotient(first, stop, x))
-		return true;
-	char text[short_number + 1];
-	std::memcpy(text, first, n);
-	text[n] = '\0';
-	x = std::strtod(text, nullptr);
-	// Its digits are not all zero, so zero is an underflow.
-	return x != 0 && !std::isinf(x);
+	}
+	auto r = fast_float::from_chars(first, last, x);
+	if (r.ec != std::errc())
+		return false;
+	stop = r.ptr;
+	// Beyond the range fast_float gives an infinity, or a zero from digits
+	// that are not all zero, where from_chars says it is out of range.
+	return !std::isinf(x) && (x != 0 || zero_digits(first, stop));
 }
 
 namespace {
@@ -199,8 +141,9 @@ bool to_double(const char* first, const char* last, bool hex, double& x, const c
 
 } // namespace
 
-// The kept digits are written out again as one short number, which the
-// C library's conversion rounds correctly.
+// The kept digits are written out again as one short number, which
+// from_chars (or, without it, fast_float and hexadecimal_value) rounds
+// correctly.
 double significand_value(const significant_digits& s, long long e, int base)
 {
 	if (s.count == 0)

@@ -29,9 +29,11 @@ double significand_value(const significant_digits& s, long long e, int base);
 // The number at the start of [first, last), decimal or (`hex`)
 // hexadecimal as significand_value writes it, correctly rounded, and
 // `stop`, where it ends: what the program uses where the C++ library has
-// no floating-point from_chars. False when there is none, or it lies
-// beyond the range; a decimal number longer than significand_value writes
-// is left to that.
+// no floating-point from_chars. A decimal number, of any length, is
+// fast_float's: digits with an optional point and exponent, which the
+// number grammar has found to begin there (fast_float would also take a
+// minus sign, "inf" and "nan", which the grammar reads itself). False when
+// there is none, or it lies beyond the range.
 bool to_double_without_from_chars(const char* first, const char* last, bool hex, double& x, const char*& stop);
 // Converts a decimal number at the start of `text` when the text shows
 // where it ends; returns the bytes it took, 0 when the number may go on
