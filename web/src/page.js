@@ -3,6 +3,7 @@
 import { Terminal } from '@xterm/xterm';
 import { FitAddon } from '@xterm/addon-fit';
 import { Unicode11Addon } from '@xterm/addon-unicode11';
+import { clipboardKeys } from './clipboard.js';
 import { gbkTable } from './gbk.js';
 import { KeyQueue } from './keys.js';
 import { NO_JSPI, endLine } from './texts.js';
@@ -75,6 +76,7 @@ async function main() {
 	terminal.unicode.register(gbkWidths(table));
 	terminal.unicode.activeVersion = 'gbk';
 	terminal.open(document.getElementById('terminal'));
+	terminal.attachCustomKeyEventHandler(clipboardKeys(terminal));
 	fit.fit();
 	new ResizeObserver(() => fitKeepingCursorRow(terminal, fit)).observe(document.getElementById('terminal'));
 	terminal.focus();
