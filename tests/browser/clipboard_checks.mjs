@@ -85,4 +85,24 @@ export function clipboardChecks({ check, program, typeLines, waitForLines }) {
 			await waitForLines(session, 'an addition after the copy', nativeScreen(program, [...typed, '1', '1', '2 3']));
 		});
 	}
+
+	// Each paste at choice 14, then Enter, is the list 5 6 0: the markers
+	// in it are dropped, also one that dropping another makes, and one
+	// across the 64 KiB pieces that the page encodes a paste in.
+	const markers = [
+		{ name: 'the end marker', text: '5\x1b[201~ 6\r0\r' },
+		{ name: 'the start marker', text: '5\x1b[200~ 6\r\x1b[200~0\r' },
+		{ name: 'a marker made by dropping another', text: '5\x1b[20\x1b[201~1~ 6\r0\r' },
+		{ name: 'an end marker across 64 KiB', text: [[' ', 65533], ['5\x1b[201~ 6\r0\r', 1]] },
+	];
+	check('drops the paste markers inside a paste', async session => {
+		const screen = nativeScreen(program, ['14', '5 6 0']);
+		for (const { name, text } of markers) {
+			await typeLines(session, ['14']);
+			await session.paste(text);
+			await session.press('Enter');
+			await waitForLines(session, `the list of the paste with ${name}`, screen.slice(-3), { below: true });
+			await typeLines(session, ['1']);
+		}
+	});
 }
