@@ -41,6 +41,34 @@ async function selectRow(session, start) {
 	await session.page.mouse.up();
 }
 
+// Sets `text` to be pasted just after the program next writes that it
+// begins to read a line, in the same turn, before xterm.js has parsed
+// that output: the page's output goes through TextDecoder on its way.
+function pasteOnNextLine(session, text) {
+	return session.page.evaluate(text => {
+		if (!window.pasteOnNextLine) {
+			const decode = TextDecoder.prototype.decode;
+			TextDecoder.prototype.decode = function (...args) {
+				const decoded = decode.apply(this, args);
+				const pending = window.pasteOnNextLine;
+				if (pending?.text !== undefined && decoded.includes('\x1b[?2004h')) {
+					const data = new DataTransfer();
+					data.setData('text/plain', pending.text);
+					pending.text = undefined;
+					queueMicrotask(() => {
+						const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+						Object.defineProperty(event, 'clipboardData', { value: data });
+						document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
+						pending.done = true;
+					});
+				}
+				return decoded;
+			};
+		}
+		window.pasteOnNextLine = { text, done: false };
+	}, text);
+}
+
 export function clipboardChecks({ check, program, typeLines, waitForLines }) {
 	const column = Array.from({ length: 30 }, (_, i) => String((i * 41) % 97 - 48));
 	const sorted = nativeScreen(program, ['14', column.join(' ')]).slice(-4);
@@ -103,6 +131,22 @@ export function clipboardChecks({ check, program, typeLines, waitForLines }) {
 			await session.press('Enter');
 			await waitForLines(session, `the list of the paste with ${name}`, screen.slice(-3), { below: true });
 			await typeLines(session, ['1']);
+		}
+	});
+
+	// Pasted just as each new run begins to read its choice, the paste is
+	// one line (1 2 3, an addition of 2 and 3), not the lines 1 and 2 3.
+	check('brackets a paste that comes just after the program turned bracketed paste on', async session => {
+		const screen = nativeScreen(program, ['1 2 3']);
+		assert.notDeepEqual(screen.slice(-4), nativeScreen(program, ['1', '2 3']).slice(-4));
+		for (let run = 0; run < 15; ++run) {
+			await session.press('Control+c');
+			await waitForLines(session, `the end of run ${run}`, [endLine(130)], { below: true });
+			await pasteOnNextLine(session, '1\r2 3\r');
+			await session.type('x');
+			await session.page.waitForFunction(() => window.pasteOnNextLine.done);
+			await session.press('Enter');
+			await waitForLines(session, `the addition pasted in run ${run + 1}`, [endLine(130), ...screen], { below: true });
 		}
 	});
 }

@@ -6,6 +6,7 @@ import { Unicode11Addon } from '@xterm/addon-unicode11';
 import { clipboardKeys } from './clipboard.js';
 import { gbkTable } from './gbk.js';
 import { KeyQueue } from './keys.js';
+import { PasteMode } from './paste_mode.js';
 import { NO_JSPI, endLine } from './texts.js';
 import { hasJspi, runProgram } from './wasi.js';
 
@@ -77,6 +78,7 @@ async function main() {
 	terminal.unicode.activeVersion = 'gbk';
 	terminal.open(document.getElementById('terminal'));
 	terminal.attachCustomKeyEventHandler(clipboardKeys(terminal));
+	const pasteMode = new PasteMode();
 	fit.fit();
 	new ResizeObserver(() => fitKeepingCursorRow(terminal, fit)).observe(document.getElementById('terminal'));
 	terminal.focus();
@@ -94,8 +96,7 @@ async function main() {
 	// A paste is taken here rather than by xterm.js, whose one replace over
 	// the whole text to turn its line ends into CR holds the page for a
 	// quarter of a second at ten megabytes; the key queue turns them while
-	// it encodes, a slice at a time. The brackets are xterm.js's mode, which
-	// the program sets.
+	// it encodes, a slice at a time. The brackets are the program's mode.
 	document.getElementById('terminal').addEventListener('paste', event => {
 		event.preventDefault();
 		event.stopPropagation();
@@ -104,7 +105,7 @@ async function main() {
 			startNext?.();
 			return;
 		}
-		const bracketed = terminal.modes.bracketedPasteMode;
+		const bracketed = pasteMode.on;
 		if (bracketed)
 			keys.push('\x1b[200~');
 		keys.push(text, true);
@@ -126,11 +127,13 @@ async function main() {
 			return decoders.get(fd).decode(bytes, { stream: bytes !== undefined });
 		};
 		keys.clear();
+		pasteMode.reset();
 		running = true;
 		let status;
 		try {
 			status = await runProgram(program, {
 				write: (fd, bytes) => {
+					pasteMode.scan(bytes);
 					// xterm.js takes its turns between the pieces it is given,
 					// not inside one: a long echo goes in pieces.
 					for (let at = 0; at < bytes.length; at += WRITE_PIECE)
@@ -148,6 +151,7 @@ async function main() {
 			terminal.write(`\r\n${error.message}`);
 		}
 		running = false;
+		pasteMode.reset();
 		keys.clear();
 		let rest = '';
 		for (const fd of decoders.keys())

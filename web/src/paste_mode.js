@@ -1,0 +1,47 @@
+// The program's bracketed paste mode, read from what it writes, in the
+// order it writes it. xterm.js parses its output a turn or more later, so
+// its own flag may still be the old one when a paste comes just after the
+// program turned the mode on; this one never is.
+
+const ESC = 0x1b;
+// ESC [ ? 2 0 0 4, then h to set it or l to reset it.
+const PREFIX = [ESC, 0x5b, 0x3f, 0x32, 0x30, 0x30, 0x34];
+const SET = 0x68;
+const RESET = 0x6c;
+
+export class PasteMode {
+	constructor() {
+		this.reset();
+	}
+
+	reset() {
+		this.on = false;
+		// How much of PREFIX the output written so far ends with.
+		this.matched = 0;
+	}
+
+	// Takes the next bytes written; returns where the last line read began
+	// in them (just after its ESC [ ? 2 0 0 4 h), or -1.
+	scan(bytes) {
+		let begun = -1;
+		for (let i = 0; i < bytes.length; ++i) {
+			if (this.matched === 0) {
+				i = bytes.indexOf(ESC, i);
+				if (i < 0)
+					break;
+			}
+			const byte = bytes[i];
+			if (this.matched < PREFIX.length && byte === PREFIX[this.matched]) {
+				++this.matched;
+				continue;
+			}
+			if (this.matched === PREFIX.length && (byte === SET || byte === RESET)) {
+				this.on = byte === SET;
+				if (this.on)
+					begun = i + 1;
+			}
+			this.matched = byte === ESC ? 1 : 0;
+		}
+		return begun;
+	}
+}
