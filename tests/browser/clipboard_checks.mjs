@@ -1,6 +1,7 @@
 // The page's clipboard, its pastes and its scrollback, checked as in
 // page.test.mjs, which calls these with its `check` and helpers.
 import assert from 'node:assert/strict';
+import { isDeepStrictEqual } from 'node:util';
 
 import { endLine } from '../../web/src/texts.js';
 import { nativeScreen } from './session.mjs';
@@ -147,6 +148,26 @@ export function clipboardChecks({ check, program, typeLines, waitForLines }) {
 			await session.page.waitForFunction(() => window.pasteOnNextLine.done);
 			await session.press('Enter');
 			await waitForLines(session, `the addition pasted in run ${run + 1}`, [endLine(130), ...screen], { below: true });
+		}
+	});
+
+	// 100000 values, 0 to 99999 in a shuffled order: their sorted list is
+	// several times the rows that a terminal keeps by default.
+	check('keeps in the scrollback the first rows of the sorted list of 100000 values', async session => {
+		const count = 100000;
+		await typeLines(session, ['14']);
+		await session.paste(Array.from({ length: count }, (_, i) => [`${(i * 7919) % count}\r\n`, 1]));
+		await session.press('Enter');
+		const shown = nativeScreen(program, ['14', '1']);
+		const question = shown[shown.length - 2];
+		await waitForLines(session, 'the question after the list', [question], { below: true });
+		const first = `${shown[shown.length - 3].split('：')[0]}：0.000000 1.000000 2.000000`;
+		// Back a page at a time: the screen changes at each until the top.
+		let rows = await session.rows();
+		while (!rows.some(row => row.startsWith(first))) {
+			await session.press('Shift+PageUp');
+			const before = rows;
+			rows = await session.waitFor(`the rows above, up to ${first}`, now => !isDeepStrictEqual(now, before), 2000);
 		}
 	});
 }

@@ -7,6 +7,7 @@ import { clipboardKeys } from './clipboard.js';
 import { gbkTable } from './gbk.js';
 import { KeyQueue } from './keys.js';
 import { PasteMode } from './paste_mode.js';
+import { Scrollback } from './scrollback.js';
 import { NO_JSPI, endLine } from './texts.js';
 import { hasJspi, runProgram } from './wasi.js';
 
@@ -64,7 +65,6 @@ async function main() {
 		allowProposedApi: true,
 		fontFamily: FONTS,
 		fontSize: 16,
-		scrollback: 5000,
 		cursorBlink: true,
 		// The terminal driver's ONLCR: the program ends its lines with LF alone.
 		convertEol: true,
@@ -78,6 +78,7 @@ async function main() {
 	terminal.unicode.activeVersion = 'gbk';
 	terminal.open(document.getElementById('terminal'));
 	terminal.attachCustomKeyEventHandler(clipboardKeys(terminal));
+	const scrollback = new Scrollback(terminal);
 	const pasteMode = new PasteMode();
 	fit.fit();
 	new ResizeObserver(() => fitKeepingCursorRow(terminal, fit)).observe(document.getElementById('terminal'));
@@ -133,7 +134,7 @@ async function main() {
 		try {
 			status = await runProgram(program, {
 				write: (fd, bytes) => {
-					pasteMode.scan(bytes);
+					pasteMode.scan(bytes, scrollback);
 					// xterm.js takes its turns between the pieces it is given,
 					// not inside one: a long echo goes in pieces.
 					for (let at = 0; at < bytes.length; at += WRITE_PIECE)

@@ -20,10 +20,11 @@ export class PasteMode {
 		this.matched = 0;
 	}
 
-	// Takes the next bytes written; returns where the last line read began
-	// in them (just after its ESC [ ? 2 0 0 4 h), or -1.
-	scan(bytes) {
-		let begun = -1;
+	// Takes the next bytes written. `answer`, if given, hears where each
+	// answer begins (a line read has ended) and gets the bytes written
+	// outside a line: add(bytes, start, end).
+	scan(bytes, answer = null) {
+		let from = 0;
 		for (let i = 0; i < bytes.length; ++i) {
 			if (this.matched === 0) {
 				i = bytes.indexOf(ESC, i);
@@ -35,13 +36,17 @@ export class PasteMode {
 				++this.matched;
 				continue;
 			}
-			if (this.matched === PREFIX.length && (byte === SET || byte === RESET)) {
+			if (this.matched === PREFIX.length && (byte === SET || byte === RESET) && this.on !== (byte === SET)) {
 				this.on = byte === SET;
 				if (this.on)
-					begun = i + 1;
+					answer?.add(bytes, from, i + 1);
+				else
+					answer?.begin();
+				from = i + 1;
 			}
 			this.matched = byte === ESC ? 1 : 0;
 		}
-		return begun;
+		if (!this.on)
+			answer?.add(bytes, from, bytes.length);
 	}
 }
