@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times the web page in headless Chromium (bench/page_bench.mjs) with the
+# Times the web page in headless Chromium, and a long paste into it in
+# Firefox ESR too where there is one (bench/page_bench.mjs), with the
 # programs of a build folder.
 # Usage: bench/page.sh [build folder] [runs]
 set -euo pipefail
@@ -16,5 +17,11 @@ fi
 args=(--page="$build/web/quenmira.html" --program="$build/quenmira" --runs="${2:-9}")
 if [ -x "$build/wasm/quenmira" ]; then
 	args+=(--wasm-program="$build/wasm/quenmira")
+fi
+firefox=${QUENMIRA_FIREFOX:-$(command -v firefox-esr || command -v firefox || true)}
+if [ -n "$firefox" ]; then
+	args+=(--firefox="$firefox")
+else
+	echo "No firefox (nor QUENMIRA_FIREFOX): a long paste is timed in Chromium alone"
 fi
 exec node "$here/page_bench.mjs" "${args[@]}"

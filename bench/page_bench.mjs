@@ -1,15 +1,18 @@
 #!/usr/bin/env node
-// Times the web page in headless Chromium, each figure beside its goal and
-// beside a yardstick measured in the same run:
+// Times the web page in headless Chromium (and Firefox ESR, for a long
+// paste), each figure beside its goal and beside a yardstick measured in
+// the same run:
 //   - from navigation to the menu shown, beside a page with xterm.js alone
 //     that writes one line;
 //   - 100000 values pasted at choice 14, from the paste to the sorted list
 //     shown, beside the native program (and the WebAssembly one under node)
 //     taking the same line on a pipe;
+//   - the longest task while the page takes a paste of 10 MB, in Chromium
+//     and in Firefox, beside xterm.js alone taking it;
 //   - the size of the page, raw and gzipped, beside its parts.
 // Usage: node bench/page_bench.mjs --page=build/web/quenmira.html
 //          --program=build/quenmira [--wasm-program=build/wasm/quenmira]
-//          [--chromium=PATH] [--runs=N]
+//          [--chromium=PATH] [--firefox=PATH] [--runs=N]
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -26,11 +29,12 @@ const { values: options } = parseArgs({
 		program: { type: 'string' },
 		'wasm-program': { type: 'string' },
 		chromium: { type: 'string', default: process.env.QUENMIRA_CHROMIUM },
+		firefox: { type: 'string', default: process.env.QUENMIRA_FIREFOX },
 		runs: { type: 'string', default: '9' },
 	},
 });
 if (!options.page || !options.program) {
-	console.error('usage: node bench/page_bench.mjs --page=PAGE --program=PROGRAM [--wasm-program=PROGRAM] [--chromium=PATH] [--runs=N]');
+	console.error('usage: node bench/page_bench.mjs --page=PAGE --program=PROGRAM [--wasm-program=PROGRAM] [--chromium=PATH] [--firefox=PATH] [--runs=N]');
 	process.exit(2);
 }
 const runs = Number(options.runs);
@@ -129,35 +133,53 @@ async function timePaste(browser, file, menuEnd, list, after) {
 	return done - started;
 }
 
-// A paste of `megabytes` of values at choice 14, in milliseconds until the
-// line's end is drawn, and the longest the page went without running a
-// timer meanwhile.
+// A paste of `megabytes` of values at choice 14: milliseconds until the
+// line's end is drawn, the longest gap of a 10 ms timer meanwhile, and in
+// Chromium the longest task that it reports. With `menuEnd` null, `file`
+// is xterm.js alone, which takes the paste itself, and the figures run
+// until it has.
 async function timeLongPaste(browser, file, menuEnd, megabytes) {
 	const page = await browser.newPage();
 	await page.setViewport({ width: 1000, height: 900 });
 	await page.goto(pathToFileURL(file).href);
-	await page.waitForFunction(text => [...document.querySelectorAll('.xterm-rows > div')]
-		.some(row => row.textContent.includes(text)), { polling: 'mutation' }, menuEnd);
-	await page.keyboard.type('14');
-	await page.keyboard.press('Enter');
+	if (menuEnd !== null) {
+		await page.waitForFunction(text => [...document.querySelectorAll('.xterm-rows > div')]
+			.some(row => row.textContent.includes(text)), { polling: 'mutation' }, menuEnd);
+		await page.keyboard.type('14');
+		await page.keyboard.press('Enter');
+	}
 	await new Promise(resolve => setTimeout(resolve, 200));
-	const result = await page.evaluate(async count => {
+	const result = await page.evaluate(async (count, alone) => {
 		const values = Array.from({ length: count }, (_, i) => String(1000000 + (i * 7919) % 1000000));
 		const last = `${values[count - 1]}`;
 		const data = new DataTransfer();
 		data.setData('text/plain', `${values.join('\n')}\n`);
 		const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
 		Object.defineProperty(event, 'clipboardData', { value: data });
+		// The text is made in a task of its own, which is not the page's.
+		const turn = () => new Promise(resolve => setTimeout(resolve, 20));
+		await turn();
+		let task = null;
+		const tasks = [];
+		if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
+			task = new PerformanceObserver(list => tasks.push(...list.getEntries().map(entry => entry.duration)));
+			task.observe({ type: 'longtask' });
+		}
 		let longest = 0;
 		let tick = performance.now();
 		const timer = setInterval(() => {
 			const now = performance.now();
 			longest = Math.max(longest, now - tick);
 			tick = now;
-		}, 1);
+		}, 10);
+		await turn();
 		const start = performance.now();
 		document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
 		await new Promise(resolve => {
+			if (alone) {
+				setTimeout(resolve, 0);
+				return;
+			}
 			const observer = new MutationObserver(() => {
 				const rows = document.querySelectorAll('.xterm-rows > div');
 				for (const row of rows)
@@ -170,9 +192,12 @@ async function timeLongPaste(browser, file, menuEnd, megabytes) {
 			observer.observe(document.querySelector('.xterm-rows'), { subtree: true, childList: true, characterData: true });
 		});
 		const end = performance.now();
+		// A task still running at the end is reported once it ends.
+		await new Promise(resolve => setTimeout(resolve, 100));
 		clearInterval(timer);
-		return { ms: end - start, longest: Math.max(longest, performance.now() - tick) };
-	}, Math.round(megabytes * 1e6 / 8));
+		task?.disconnect();
+		return { ms: end - start, gap: Math.max(longest, end - tick), task: task ? Math.max(0, ...tasks) : null };
+	}, Math.round(megabytes * 1e6 / 8), menuEnd === null);
 	await page.close();
 	return result;
 }
@@ -193,9 +218,9 @@ const sortedRun = nativeRun(options.program, session).output.split('\n');
 const resultIndex = sortedRun.findIndex(row => row.includes(list.slice().sort((a, b) => a - b)[0]));
 const question = sortedRun[resultIndex + 1];
 
+const yardstick = yardstickPage();
 const launched = await launchBrowser('chromium', chromium);
 try {
-	const yardstick = yardstickPage();
 	const pageTimes = [];
 	const aloneTimes = [];
 	for (let i = 0; i < runs; ++i) {
@@ -223,11 +248,26 @@ try {
 	const one = await timeLongPaste(launched.browser, options.page, menu[menu.length - 1], 1);
 	const ten = await timeLongPaste(launched.browser, options.page, menu[menu.length - 1], 10);
 	line('10 MB pasted at choice 14, to its end drawn', ms(ten.ms), 'linear', `1 MB: ${ms(one.ms).trim()} (ratio ${(ten.ms / one.ms).toFixed(1)})`);
-	line('  the longest the page stood still meanwhile', ms(ten.longest), 'responsive', `1 MB: ${ms(one.longest).trim()}`);
 } finally {
 	await launched.close();
-	fs.rmSync(work, { recursive: true, force: true });
 }
+
+// The page while it takes a paste of 10 MB, in each browser: no task over
+// 50 ms (RAIL), beside xterm.js alone taking the same paste itself.
+const browsers = [['chromium', chromium], ['firefox', options.firefox]].filter(([, executable]) => executable);
+for (const [kind, executable] of browsers) {
+	const browser = await launchBrowser(kind, executable);
+	try {
+		const onPage = await timeLongPaste(browser.browser, options.page, menu[menu.length - 1], 10);
+		const alone = await timeLongPaste(browser.browser, yardstick, null, 10);
+		if (onPage.task !== null)
+			line(`  ${kind}: the longest task meanwhile`, ms(onPage.task), '50 ms', `xterm.js alone: ${ms(alone.task).trim()}`);
+		line(`  ${kind}: the longest gap of a 10 ms timer`, ms(onPage.gap), '50 ms', `xterm.js alone: ${ms(alone.gap).trim()}`);
+	} finally {
+		await browser.close();
+	}
+}
+fs.rmSync(work, { recursive: true, force: true });
 
 const gz = data => zlib.gzipSync(data, { level: 9 }).length;
 const page = fs.readFileSync(options.page);

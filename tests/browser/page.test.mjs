@@ -9,6 +9,7 @@ import { after, before, describe, it } from 'node:test';
 import { parseArgs } from 'node:util';
 
 import { endLine } from '../../web/src/texts.js';
+import { clipboardChecks } from './clipboard_checks.mjs';
 import { PageSession, launchBrowser, nativeRun, nativeScreen, serveFile, showRows } from './session.mjs';
 import { viewChecks } from './view_checks.mjs';
 
@@ -304,4 +305,6 @@ describe(`the page in ${options.browser}`, () => {
 		await typeLines(session, ['1', '2 3']);
 		await waitForLines(session, 'an addition in the last run', nativeScreen(program, ['1', '2 3']), { below: true });
 	});
+
+	clipboardChecks({ check, program, typeLines, waitForLines });
 });

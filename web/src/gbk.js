@@ -3,6 +3,37 @@
 // that the program's output comes back in.
 
 const QUESTION_MARK = 0x3f;
+const TILDE = 0x7e;
+// ESC [ 2 0 0 ~ and ESC [ 2 0 1 ~, which begin and end a bracketed paste.
+const MARKER = [0x1b, 0x5b, 0x32, 0x30];
+const MARKER_SIZE = 6;
+
+function endsInMarker(out, n) {
+	if (n < MARKER_SIZE || (out[n - 2] !== 0x30 && out[n - 2] !== 0x31))
+		return false;
+	return MARKER.every((byte, i) => out[n - MARKER_SIZE + i] === byte);
+}
+
+// How many of the last bytes of `out` up to `n` may begin a paste marker
+// that the next piece completes.
+export function markerStart(out, n) {
+	for (let size = Math.min(n, MARKER_SIZE - 1); size > 0; --size) {
+		const at = n - size;
+		if (MARKER.every((byte, i) => i >= size || out[at + i] === byte)
+			&& (size < 5 || out[at + 4] === 0x30 || out[at + 4] === 0x31))
+			return size;
+	}
+	return 0;
+}
+
+// What a paste carries from one piece to the next: a CR just sent, and
+// the bytes that may begin a marker, held back until the next piece says.
+export class PasteText {
+	constructor() {
+		this.cr = false;
+		this.held = new Uint8Array(0);
+	}
+}
 
 // For each UTF-16 code unit, its two GBK bytes (lead << 8 | trail), or 0.
 export function gbkTable(decoder = new TextDecoder('gbk')) {
@@ -38,17 +69,16 @@ export function gbkTable(decoder = new TextDecoder('gbk')) {
 // twice as many bytes; returns the count. ASCII stays as it is, a
 // character with a two-byte form takes it, anything else (a character GBK
 // lacks, one beyond the BMP, a lone surrogate) becomes one '?'. With
-// `lineEnds` (a paste) each CR LF, LF or CR goes as one CR, as a terminal
-// sends a pasted line end; `lineEnds.cr` carries a CR over to the next
-// piece.
-export function encodeGbk(table, text, out, start = 0, end = text.length, lineEnds = null) {
-	let n = 0;
+// `paste` (a PasteText) each CR LF, LF or CR goes as one CR, as a terminal
+// sends a pasted line end, and the paste markers in the text are dropped;
+// the bytes go after the `n` already in `out`.
+export function encodeGbk(table, text, out, start = 0, end = text.length, paste = null, n = 0) {
 	for (let i = start; i < end; ++i) {
 		const unit = text.charCodeAt(i);
 		if (unit < 0x80) {
-			if (lineEnds !== null) {
-				const afterCr = lineEnds.cr;
-				lineEnds.cr = unit === 0x0d;
+			if (paste !== null) {
+				const afterCr = paste.cr;
+				paste.cr = unit === 0x0d;
 				if (unit === 0x0a) {
 					if (!afterCr)
 						out[n++] = 0x0d;
@@ -56,10 +86,12 @@ export function encodeGbk(table, text, out, start = 0, end = text.length, lineEn
 				}
 			}
 			out[n++] = unit;
+			if (paste !== null && unit === TILDE && endsInMarker(out, n))
+				n -= MARKER_SIZE;
 			continue;
 		}
-		if (lineEnds !== null)
-			lineEnds.cr = false;
+		if (paste !== null)
+			paste.cr = false;
 		const pair = table[unit];
 		if (pair !== 0) {
 			out[n++] = pair >> 8;

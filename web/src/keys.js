@@ -2,7 +2,7 @@
 // A paste of many megabytes arrives as one string; it is encoded a slice
 // at a time, and the page takes its turn between slices and between
 // reads, so that it keeps drawing and taking keys.
-import { chunkEnd, encodeGbk } from './gbk.js';
+import { PasteText, chunkEnd, encodeGbk, markerStart } from './gbk.js';
 
 const SLICE = 1 << 16;
 const TURN_MS = 16;
@@ -30,11 +30,13 @@ export class KeyQueue {
 		this.lastTurn = performance.now();
 	}
 
-	// `paste`: the text of a paste, whose line ends go as CR.
+	// `paste`: the text of a paste, whose line ends go as CR and whose
+	// paste markers are dropped, as a terminal drops them, so that none
+	// ends the brackets that the page puts around it.
 	push(text, paste = false) {
 		if (text.length === 0)
 			return;
-		this.texts.push({ text, lineEnds: paste ? { cr: false } : null });
+		this.texts.push({ text, paste: paste ? new PasteText() : null });
 		if (!this.encoding)
 			this.encodeAll();
 	}
@@ -64,11 +66,21 @@ export class KeyQueue {
 	async encodeAll() {
 		this.encoding = true;
 		while (this.texts.length > 0) {
-			const { text, lineEnds } = this.texts[0];
+			const { text, paste } = this.texts[0];
 			const end = chunkEnd(text, this.textStart + SLICE);
-			const out = new Uint8Array(2 * (end - this.textStart));
-			const n = encodeGbk(this.table, text, out, this.textStart, end, lineEnds);
-			this.chunks.push(out.subarray(0, n));
+			const held = paste?.held.length ?? 0;
+			const out = new Uint8Array(held + 2 * (end - this.textStart));
+			if (held > 0)
+				out.set(paste.held);
+			let n = encodeGbk(this.table, text, out, this.textStart, end, paste, held);
+			if (paste !== null && end < text.length) {
+				const start = markerStart(out, n);
+				paste.held = out.slice(n - start, n);
+				n -= start;
+			}
+			// An empty read would tell the program that its time had passed.
+			if (n > 0)
+				this.chunks.push(out.subarray(0, n));
 			if (end >= text.length) {
 				this.texts.shift();
 				this.textStart = 0;

@@ -4,8 +4,11 @@ import { Terminal } from '@xterm/xterm';
 import { FitAddon } from '@xterm/addon-fit';
 import { Unicode11Addon } from '@xterm/addon-unicode11';
 import { Announcer } from './announce.js';
+import { clipboardKeys } from './clipboard.js';
 import { gbkTable } from './gbk.js';
 import { KeyQueue } from './keys.js';
+import { PasteMode } from './paste_mode.js';
+import { Scrollback } from './scrollback.js';
 import { missingFeatures, showNotice, showUnsupported } from './support.js';
 import { FAILED, NO_CJK_FONT, TERMINAL_INPUT, TOO_MUCH_OUTPUT, endLine } from './texts.js';
 import { followPreferences, lacksCjkFont } from './view.js';
@@ -87,7 +90,6 @@ async function main() {
 		allowProposedApi: true,
 		fontFamily: FONTS,
 		fontSize: 16,
-		scrollback: 5000,
 		// The terminal driver's ONLCR: the program ends its lines with LF alone.
 		convertEol: true,
 		// Rewrapped at a new width with the cursor on its character, as the
@@ -103,6 +105,9 @@ async function main() {
 	offerScreenReaderMode(terminal, document.getElementById('reader'));
 	if (lacksCjkFont(FONTS))
 		showNotice(notice, { title: NO_CJK_FONT });
+	terminal.attachCustomKeyEventHandler(clipboardKeys(terminal));
+	const scrollback = new Scrollback(terminal);
+	const pasteMode = new PasteMode();
 	fit.fit();
 	new ResizeObserver(() => fitKeepingCursorRow(terminal, fit)).observe(document.getElementById('terminal'));
 	terminal.focus();
@@ -120,8 +125,7 @@ async function main() {
 	// A paste is taken here rather than by xterm.js, whose one replace over
 	// the whole text to turn its line ends into CR holds the page for a
 	// quarter of a second at ten megabytes; the key queue turns them while
-	// it encodes, a slice at a time. The brackets are xterm.js's mode, which
-	// the program sets.
+	// it encodes, a slice at a time. The brackets are the program's mode.
 	document.getElementById('terminal').addEventListener('paste', event => {
 		event.preventDefault();
 		event.stopPropagation();
@@ -130,7 +134,7 @@ async function main() {
 			startNext?.();
 			return;
 		}
-		const bracketed = terminal.modes.bracketedPasteMode;
+		const bracketed = pasteMode.on;
 		if (bracketed)
 			keys.push('\x1b[200~');
 		keys.push(text, true);
@@ -149,11 +153,13 @@ async function main() {
 			return decoders.get(fd).decode(bytes, { stream: bytes !== undefined });
 		};
 		keys.clear();
+		pasteMode.reset();
 		running = true;
 		let status;
 		try {
 			status = await runProgram(program, {
 				write: (fd, bytes) => {
+					pasteMode.scan(bytes, scrollback);
 					// xterm.js takes its turns between the pieces it is given,
 					// not inside one: a long echo goes in pieces.
 					for (let at = 0; at < bytes.length; at += WRITE_PIECE) {
@@ -174,6 +180,7 @@ async function main() {
 			terminal.write(`\r\n${error.message}`);
 		}
 		running = false;
+		pasteMode.reset();
 		keys.clear();
 		let rest = '';
 		for (const fd of decoders.keys())
