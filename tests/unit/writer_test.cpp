@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -106,4 +108,39 @@ TEST(Writer, RealsAsPrintfWritesThem)
 		std::snprintf(expected, sizeof expected, "%lf", x);
 		EXPECT_EQ(console_output(), expected) << "for " << x;
 	}
+}
+
+// The same on many numbers of every size around the millionths, the ties
+// between two of them among them (odd multiples of 2^-7 to 2^-20), and
+// the subnormals.
+TEST(Writer, ManyRealsAsPrintfWritesThem)
+{
+	std::mt19937_64 random(14);
+	std::vector<double> values;
+	for (int i = 0; i < 200000; i++) {
+		int exponent = static_cast<int>(random() % 120) - 70;
+		values.push_back(std::ldexp(static_cast<double>(random() >> 11), exponent - 53) * (i % 2 ? -1 : 1));
+	}
+	for (int shift = 7; shift <= 20; shift++)
+		for (std::uint64_t n = 1; n < 200; n += 2)
+			values.push_back(std::ldexp(static_cast<double>(n + (std::uint64_t{1} << 30)), -shift));
+	for (double near : {0x1p43, 0x1p44, 0.5e-6, 1.5e-6, 0x1p-1022, 0x1p-1074}) {
+		double x = std::nextafter(near, 0);
+		for (int i = 0; i < 1000; i++, x = std::nextafter(x, 1e300))
+			values.push_back(x);
+	}
+	start();
+	std::string expected;
+	for (double x : values) {
+		write_real(x);
+		write_char(' ');
+		char text[400];
+		std::snprintf(text, sizeof text, "%lf ", x);
+		expected += text;
+	}
+	flush_output();
+	std::string written = console_output();
+	ASSERT_EQ(written.size(), expected.size());
+	for (std::size_t at = 0; at < written.size(); at = expected.find(' ', at) + 1)
+		ASSERT_EQ(written.substr(at, expected.find(' ', at) - at), expected.substr(at, expected.find(' ', at) - at));
 }
