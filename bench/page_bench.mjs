@@ -260,8 +260,10 @@ for (const [kind, executable] of browsers) {
 	try {
 		const onPage = await timeLongPaste(browser.browser, options.page, menu[menu.length - 1], 10);
 		const alone = await timeLongPaste(browser.browser, yardstick, null, 10);
+		// Chromium reports only the tasks of 50 ms or more.
+		const task = t => (t === 0 ? ' none over 50 ms' : ms(t));
 		if (onPage.task !== null)
-			line(`  ${kind}: the longest task meanwhile`, ms(onPage.task), '50 ms', `xterm.js alone: ${ms(alone.task).trim()}`);
+			line(`  ${kind}: the longest task meanwhile`, task(onPage.task), '50 ms', `xterm.js alone: ${task(alone.task).trim()}`);
 		line(`  ${kind}: the longest gap of a 10 ms timer`, ms(onPage.gap), '50 ms', `xterm.js alone: ${ms(alone.gap).trim()}`);
 	} finally {
 		await browser.close();

@@ -12,7 +12,7 @@ const TURN_MS = 16;
 const channel = new MessageChannel();
 const turns = [];
 channel.port1.onmessage = () => turns.shift()();
-const nextTurn = () => new Promise(resolve => {
+export const nextTurn = () => new Promise(resolve => {
 	turns.push(resolve);
 	channel.port2.postMessage(null);
 });

@@ -6,7 +6,7 @@ import { Unicode11Addon } from '@xterm/addon-unicode11';
 import { Announcer } from './announce.js';
 import { clipboardKeys } from './clipboard.js';
 import { gbkTable } from './gbk.js';
-import { KeyQueue } from './keys.js';
+import { KeyQueue, nextTurn } from './keys.js';
 import { PasteMode } from './paste_mode.js';
 import { Scrollback } from './scrollback.js';
 import { missingFeatures, showNotice, showUnsupported } from './support.js';
@@ -160,13 +160,24 @@ async function main() {
 			status = await runProgram(program, {
 				write: (fd, bytes) => {
 					pasteMode.scan(bytes, scrollback);
-					// xterm.js takes its turns between the pieces it is given,
-					// not inside one: a long echo goes in pieces.
-					for (let at = 0; at < bytes.length; at += WRITE_PIECE) {
-						const text = decode(fd, bytes.subarray(at, at + WRITE_PIECE));
+					const writePiece = piece => {
+						const text = decode(fd, piece);
 						terminal.write(text);
 						announcer.take(text);
+					};
+					if (bytes.length <= WRITE_PIECE) {
+						writePiece(bytes);
+						return null;
 					}
+					// xterm.js takes its turns between the pieces it is given,
+					// not inside one, and the page takes one between the pieces
+					// of a long echo, the program waiting meanwhile.
+					return (async () => {
+						for (let at = 0; at < bytes.length; at += WRITE_PIECE) {
+							writePiece(bytes.subarray(at, at + WRITE_PIECE));
+							await nextTurn();
+						}
+					})();
 				},
 				terminalSize: () => {
 					keys.resized = false;

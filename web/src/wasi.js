@@ -27,7 +27,8 @@ function nowNanoseconds(clock) {
 }
 
 // Runs one instance of `module`. `host.write(fd, bytes)` takes what the
-// program writes to 1 and 2 (a copy it may keep); `host.terminalSize()`
+// program writes to 1 and 2 (a copy it may keep), and may give a promise
+// that the program waits for; `host.terminalSize()`
 // gives [columns, rows]; `host.readKeys(size, timeoutMs)` resolves to at
 // most `size` bytes, empty when the time passed or the size changed.
 // Resolves to the exit status.
@@ -129,10 +130,9 @@ export async function runProgram(module, host, args = ['quenmira']) {
 					at += part.length;
 				}
 			}
-			if (total > 0)
-				host.write(fd, all);
+			const writing = total > 0 ? host.write(fd, all) : null;
 			view().setUint32(writtenPtr, total, true);
-			return ERRNO.SUCCESS;
+			return writing ? writing.then(() => ERRNO.SUCCESS) : ERRNO.SUCCESS;
 		},
 		poll_oneoff(inPtr, outPtr, count, eventsPtr) {
 			const v = view();
@@ -210,7 +210,7 @@ export async function runProgram(module, host, args = ['quenmira']) {
 		},
 	};
 
-	const suspending = new Set(['poll_oneoff', 'read_keys']);
+	const suspending = new Set(['poll_oneoff', 'read_keys', 'fd_write']);
 	const provided = { wasi_snapshot_preview1: wasi, quenmira };
 	const imports = {};
 	for (const { module: name, name: field, kind } of WebAssembly.Module.imports(module)) {
