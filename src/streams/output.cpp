@@ -25,7 +25,7 @@ bool write_millionths(char* p, double x)
 #ifdef __SIZEOF_INT128__
 	int e = 0;
 	double f = std::frexp(std::fabs(x), &e);
-	if (e > 43)
+	if (!std::isfinite(x) || e > 43)
 		return false;
 	// |x| = m / 2^k exactly.
 	auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));

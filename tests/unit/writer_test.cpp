@@ -99,7 +99,8 @@ TEST(Writer, RealsAsPrintfWritesThem)
 {
 	const double values[] = {1, -1, 0, -0.0, 7, 100000, -2.5, 0.125, 1e-7, 0x1p53, 0x1p53 + 2, -0x1p53,
 		0x1p63 - 1024, -(0x1p63 - 1024), 0x1p63, -0x1p63, 0x1p64, 1e300, -1e300,
-		std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), 123456789.000001};
+		std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), 123456789.000001,
+		std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
 	for (double x : values) {
 		start();
 		write_real(x);
