@@ -803,7 +803,10 @@ TEST_P(FrontEndWithoutEcho, GetsNothingWrittenBack)
 		ASSERT_TRUE(screen_ends_with(s, echo_off + "\n$"));
 	}
 	send_keys(s, {typed(command + " &"), key("Enter")});
-	ASSERT_TRUE(screen_ends_with(s, "0：退出\n" + choose_row));
+	// A shell without line editing may say at once that the job stopped.
+	const std::string menu_end = "0：退出\n" + choose_row;
+	pane_view started = wait_for_screen(s, [&](const pane_view& w) { return w.text.find(menu_end) != std::string::npos; });
+	ASSERT_NE(started.text.find(menu_end), std::string::npos) << describe(started);
 	ASSERT_TRUE(job_stops(s));
 	if (!c.echo_off_at_start) {
 		send_keys(s, {typed(echo_off), key("Enter")});
