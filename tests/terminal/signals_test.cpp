@@ -21,6 +21,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "support/gbk.h"
 #include "support/harness.h"
 #include "support/named_cases.h"
 #include "support/pty_session.h"
@@ -469,6 +470,23 @@ TEST(Signals, IgnoredHangUpStaysIgnored)
 	ASSERT_TRUE(type_keys(s, "2 3\r", 64, 5s));
 	EXPECT_TRUE(wait_for_text(s, "结果为：5.000000", 0, 5s));
 	expect_ends_at_0(s);
+}
+
+// The terminal gone while a search shows a line, as under nohup with the
+// output kept in a file: the line found is read, as Enter would take it.
+TEST(Signals, HangUpDuringASearchReadsTheLineFound)
+{
+	session_options options;
+	options.hang_up_ignored = true;
+	options.output_to_pipe = true;
+	pty_session s = start_session(options);
+	ASSERT_TRUE(type_keys(s, "1\r5 6\r1\r1\r", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 300ms, 20s));
+	ASSERT_TRUE(type_keys(s, "7\x12" "5", 64, 5s));
+	ASSERT_TRUE(wait_quiet(s, 300ms, 20s));
+	hang_up(s);
+	ASSERT_TRUE(wait_end(s, 5s));
+	EXPECT_EQ(occurrences(s.piped, encode_gbk("结果为：11.000000")), 2u) << decode_gbk(s.piped);
 }
 
 // Ctrl+Z where no shell with job control would resume the program: the

@@ -511,6 +511,28 @@ TEST_F(LineEditor, PasteInPiecesIsOneUndo)
 	}
 }
 
+// Keys typed one read apart are edits apart, however a paste before
+// them went: one undo takes back the last.
+TEST_F(LineEditor, TypedReadsAreUndoneOneByOne)
+{
+	line_editor e;
+	set_terminal(e, 80, 0, false);
+	start_line(e);
+	std::size_t used = 0;
+	for (std::string_view keys : {"\x1b[200~1 \x1b[201~", "2", "3", "\x1f"})
+		take_keys(e, keys, used);
+	EXPECT_EQ(line_of(e), "12");
+}
+
+// A query shortened by Backspace and grown again is looked for as it now
+// stands: "13" is nowhere, "12" overlaps itself in "1112".
+TEST_F(LineEditor, QueryGrownAfterBackspace)
+{
+	line_editor e;
+	lines_of(e, "1112 0\r11 0\r");
+	EXPECT_EQ(lines_of(e, "\x12" "13\x7f" "12\r"), std::vector<std::string>{"1112 0"});
+}
+
 // A paste into a search's query, cut into pieces, is looked for once it
 // has all come.
 TEST_F(LineEditor, PasteIntoASearchInPieces)
