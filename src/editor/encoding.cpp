@@ -84,9 +84,7 @@ void convert(text_converter& c, std::string_view piece, std::string& out)
 	// only the stretches around the other characters.
 	std::size_t p = 0;
 	while (p < piece.size()) {
-		std::size_t ascii_end = p;
-		while (ascii_end < piece.size() && is_ascii(piece[ascii_end]))
-			ascii_end++;
+		std::size_t ascii_end = ascii_run_end(piece, p, piece.size());
 		out.append(piece, p, ascii_end - p);
 		if (ascii_end == piece.size())
 			return;

@@ -40,6 +40,15 @@ void keep_undo_bounded(line_editor& e)
 	}
 }
 
+// A paste comes in pieces: one after the first goes into the change the
+// first made. Where the paste's first pieces were too large to keep, no
+// change is kept.
+bool continues_paste(const line_editor& e, std::size_t at, std::size_t count)
+{
+	return e.paste_edit_open && count == 0 &&
+		(e.undo.empty() || e.undo.back().at + e.undo.back().inserted.size() == at);
+}
+
 // Every change to the line goes through here, so that it can be taken
 // back; one that changes nothing is no change.
 void replace(line_editor& e, std::size_t at, std::size_t count, std::string_view text, std::size_t cursor)
@@ -48,22 +57,22 @@ void replace(line_editor& e, std::size_t at, std::size_t count, std::string_view
 	e.cursor = cursor;
 	if (e.line.compare(at, count, text) == 0)
 		return;
-	e.paste_edit_open = false;
-	if (count + text.size() > history_limit) {
+	if (continues_paste(e, at, count)) {
+		if (!e.undo.empty()) {
+			e.undo.back().inserted += text;
+			e.undo_bytes += text.size();
+			keep_undo_bounded(e);
+		}
+	} else if (count + text.size() > history_limit) {
 		forget_undo(e);
 	} else {
 		e.undo.push_back({at, e.line.substr(at, count), std::string(text), cursor_before});
 		e.undo_bytes += count + text.size();
 		keep_undo_bounded(e);
 	}
+	e.paste_edit_open = false;
 	e.line.replace(at, count, text);
 	mark_stale(e, at);
-}
-
-// A piece of a paste after the first goes into the change the first made.
-bool continues_paste(const line_editor& e)
-{
-	return e.paste_edit_open && (e.undo.empty() || e.undo.back().at + e.undo.back().inserted.size() == e.cursor);
 }
 
 void add_pasted_to_query(line_editor& e);
@@ -77,19 +86,7 @@ void flush_insertion(line_editor& e)
 			add_pasted_to_query(e);
 		return;
 	}
-	if (continues_paste(e)) {
-		// Where the paste's first pieces were too large to keep, none is.
-		if (!e.undo.empty()) {
-			e.undo.back().inserted += e.insertion;
-			e.undo_bytes += e.insertion.size();
-			keep_undo_bounded(e);
-		}
-		e.line.insert(e.cursor, e.insertion);
-		mark_stale(e, e.cursor);
-		e.cursor += e.insertion.size();
-	} else {
-		replace(e, e.cursor, 0, e.insertion, e.cursor + e.insertion.size());
-	}
+	replace(e, e.cursor, 0, e.insertion, e.cursor + e.insertion.size());
 	e.paste_edit_open = e.keys.pasting;
 	e.insertion.clear();
 }

@@ -49,15 +49,6 @@ int cells_of(const line_screen& s, const character& c)
 	return c.width > layout_width(s) ? 1 : c.width;
 }
 
-// The end of the ASCII characters from `start` on, at most `limit`.
-std::size_t ascii_end(std::string_view line, std::size_t start, std::size_t limit)
-{
-	std::size_t p = start;
-	while (p < limit && is_ascii(line[p]))
-		p++;
-	return p;
-}
-
 // The layout from a known point up to `offset`, or up to the first
 // character shown on row `stop_row`, noting new known points on the way.
 layout_mark advance(line_screen& s, std::string_view line, layout_mark m, std::size_t offset, long stop_row = LONG_MAX)
@@ -70,7 +61,7 @@ layout_mark advance(line_screen& s, std::string_view line, layout_mark m, std::s
 		if (is_ascii(line[m.offset]) && m.column < width && m.row < stop_row) {
 			std::size_t next_mark = std::max(s.marks.back().offset + mark_spacing, m.offset + 1);
 			std::size_t row_end = m.offset + static_cast<std::size_t>(width - m.column);
-			std::size_t end = ascii_end(line, m.offset, std::min({offset, row_end, next_mark}));
+			std::size_t end = ascii_run_end(line, m.offset, std::min({offset, row_end, next_mark}));
 			m.column += static_cast<long>(end - m.offset);
 			m.offset = end;
 			if (m.offset >= s.marks.back().offset + mark_spacing)

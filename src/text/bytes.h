@@ -4,9 +4,21 @@
 // through here.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 inline bool is_ascii(char c)
 {
 	return static_cast<unsigned char>(c) < 0x80;
+}
+
+// The end of the ASCII bytes of `text` from `start` on, at most `limit`.
+inline std::size_t ascii_run_end(std::string_view text, std::size_t start, std::size_t limit)
+{
+	std::size_t p = start;
+	while (p < limit && is_ascii(text[p]))
+		p++;
+	return p;
 }
 
 inline bool is_digit(int c)

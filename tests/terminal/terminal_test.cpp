@@ -34,6 +34,13 @@ std::string pasted(const std::string& text)
 	return "\x1b[200~" + text + "\x1b[201~";
 }
 
+// The menu shown, `keys` typed (a choice and Enter), and the question
+// that follows shown.
+bool answer_when_quiet(pty_session& s, const std::string& keys)
+{
+	return wait_quiet(s, 150ms, 20s) && type_keys(s, keys, 64, 5s) && wait_quiet(s, 150ms, 20s);
+}
+
 struct terminal_session {
 	const char* name;
 	std::vector<std::string> environment;
@@ -354,9 +361,7 @@ TEST_P(LongLine, PasteBeforeItCostsItsLength)
 		pasted_text += "3333333 ";
 	pasted_text += "2";
 	pty_session s = start_session(80);
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
-	ASSERT_TRUE(type_keys(s, "14\r", 64, 5s));
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(answer_when_quiet(s, "14\r"));
 	ASSERT_TRUE(type_keys(s, typed + home, 4096, 20s));
 	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
 	std::size_t before = s.screen.size();
@@ -445,9 +450,7 @@ TEST(Terminal, NoSizeIsEightyByTwentyFour)
 TEST(Terminal, ResizeRedrawsAtOnce)
 {
 	pty_session s = start_session(80);
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
-	ASSERT_TRUE(type_keys(s, "14\r", 64, 5s));
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(answer_when_quiet(s, "14\r"));
 	const std::string line = "30 10 20 40 50 60 70 8";
 	ASSERT_TRUE(type_keys(s, line, 64, 5s));
 	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
@@ -465,17 +468,13 @@ TEST(Terminal, ResizeRedrawsAtOnce)
 TEST(Terminal, ResizeDuringAComputation)
 {
 	pty_session s = start_session(80);
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
-	ASSERT_TRUE(type_keys(s, "10\r", 64, 5s));
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(answer_when_quiet(s, "10\r"));
 	std::size_t asked = s.screen.size();
 	ASSERT_TRUE(type_keys(s, "1.0000001 600000000\r", 64, 5s));
 	set_width(s, 20);
 	ASSERT_TRUE(wait_for_text(s, "您是否继续", asked, 20s));
 	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
-	ASSERT_TRUE(type_keys(s, "14\r", 64, 5s));
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(answer_when_quiet(s, "14\r"));
 	std::size_t before = s.screen.size();
 	ASSERT_TRUE(type_keys(s, std::string(25, '1') + home + "2 ", 64, 5s));
 	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
@@ -489,9 +488,7 @@ TEST(Terminal, ResizeDuringAComputation)
 TEST(Terminal, CtrlSWhileEditingStopsNothing)
 {
 	pty_session s = start_session(80);
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
-	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(answer_when_quiet(s, "1\r"));
 	ASSERT_TRUE(type_keys(s, "1 2\x13" "3\r", 64, 5s));
 	EXPECT_TRUE(wait_for_text(s, "结果为：24.000000", 0, 5s)) << shown_bytes(s.screen, 600);
 	// Were the output stopped, this would start it again.
@@ -505,9 +502,7 @@ TEST(Terminal, CtrlSWhileEditingStopsNothing)
 TEST(Terminal, LineReachingTheLastColumnWrapsAtOnce)
 {
 	pty_session s = start_session(20);
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
-	ASSERT_TRUE(type_keys(s, "1\r", 64, 5s));
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(answer_when_quiet(s, "1\r"));
 	std::size_t before = s.screen.size();
 	ASSERT_TRUE(type_keys(s, "1234567890 234567890", 64, 5s));
 	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
@@ -522,9 +517,7 @@ TEST(Terminal, LineReachingTheLastColumnWrapsAtOnce)
 TEST(Terminal, CtrlSStopsTheOutputBetweenLines)
 {
 	pty_session s = start_session(80);
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
-	ASSERT_TRUE(type_keys(s, "14\r", 64, 5s));
-	ASSERT_TRUE(wait_quiet(s, 150ms, 20s));
+	ASSERT_TRUE(answer_when_quiet(s, "14\r"));
 	ASSERT_TRUE(type_keys(s, long_list(100000), 4096, 20s));
 	auto deadline = std::chrono::steady_clock::now() + 20s;
 	while (s.screen.find("以升序排列输入的结果是：") == std::string::npos && std::chrono::steady_clock::now() < deadline)
